@@ -271,16 +271,22 @@ TEST(DifracaoHiperbole, ApiceEMoveout) {
     }
 }
 
-// Uniform model, one diffractor 16 cells under source and receiver: the
-// diffraction time 0.125 s falls on sample 128, where the pulse equals its
-// amplitude, formed as the product of the two spreading factors (each in
-// double precision, stored as single) and the strength.
+// Uniform model, one diffractor 15 cells under source and receiver: both legs
+// are 120 m and the diffraction time 0.125 s falls on sample 128, where the
+// pulse equals its amplitude, formed as the product of the two spreading
+// factors (each in double precision, stored as single) and the strength. At
+// 120 m that rounding differs from a single-precision 1/(4 pi d).
 TEST(DifracaoHiperbole, AmostraExataNoApiceModeloUniforme) {
+    const double quatropi = double(static_cast<float>(4.0 * std::atan(1.0))) * 4.0;
+    const float g = static_cast<float>(1.0 / (120.0 * quatropi));
+    const float A = (g * g) * 0.5f;
+    const float g_simples = 1.0f / (120.0f * static_cast<float>(quatropi));
+    ASSERT_NE(A, (g_simples * g_simples) * 0.5f);
     for (Membro m : kMembros) {
         Cenario c = base(m);
-        c.v1 = c.v2 = 2048.0f;
-        c.difs = {{5, 16, 4096.0f}};  // scattering value 1 - 2048/4096 = 0.5
-        c.ampdif = 0.5f * 2048.0f * 2048.0f;
+        c.v1 = c.v2 = 1920.0f;
+        c.difs = {{5, 15, 3840.0f}};  // scattering value 1 - 1920/3840 = 0.5
+        c.ampdif = 0.5f * 1920.0f * 1920.0f;
         c.ixs = 5;
         c.dh = 8.0f;
         c.drec = 1;
@@ -289,9 +295,6 @@ TEST(DifracaoHiperbole, AmostraExataNoApiceModeloUniforme) {
         c.nt = 256;
         c.fm = 20.0f;
         Saida s = roda(c);
-        const double quatropi = double(static_cast<float>(4.0 * std::atan(1.0))) * 4.0;
-        const float g = static_cast<float>(1.0 / (128.0 * quatropi));
-        const float A = (g * g) * 0.5f;
         EXPECT_EQ(s.sismo(128, 5), A) << nome_membro(m);
         EXPECT_EQ(pico(s, c.nt, 5), 128) << nome_membro(m);
         for (int tr = 0; tr < c.ntr; ++tr)
@@ -299,7 +302,7 @@ TEST(DifracaoHiperbole, AmostraExataNoApiceModeloUniforme) {
                 ASSERT_LE(std::fabs(s.sismo(j, tr)), A) << nome_membro(m);
         if (m != Membro::Nmo1) {
             for (int r = 0; r < c.nz; ++r)
-                for (int col = 0; col < c.nx; ++col) ASSERT_EQ(s.vrms(r, col), 2048.0f);
+                for (int col = 0; col < c.nx; ++col) ASSERT_EQ(s.vrms(r, col), 1920.0f);
         } else {
             EXPECT_EQ(s.ampdif, 0.5f);
         }
