@@ -78,7 +78,10 @@ Execucao Trabalho::roda(int threads) const {
     const std::string saida = pasta_ + ".stdout";
     const std::string erros = pasta_ + ".stderr";
     std::ostringstream cmd;
-    cmd << "cd '" << pasta_ << "' && OMP_NUM_THREADS=" << threads << " '" << SULV2D_P2_EXE
+    // Passive waiting keeps the threads from spinning on a busy shared machine;
+    // it does not change any result.
+    cmd << "cd '" << pasta_ << "' && OMP_NUM_THREADS=" << threads
+        << " OMP_WAIT_POLICY=PASSIVE '" << SULV2D_P2_EXE
         << "' > '" << saida << "' 2> '" << erros << "'";
     const int w = std::system(cmd.str().c_str());
     Execucao r;

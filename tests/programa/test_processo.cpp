@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,25 @@ TEST(ProgramaEntradaInvalida, ParaComMensagem) {
         EXPECT_FALSE(t.existe("sismog.bin"));
         EXPECT_TRUE(t.arquivos("snap").empty());
     }
+}
+
+// A snapshot that cannot be created stops the run at that step.
+TEST(ProgramaEntradaInvalida, SnapshotQueNaoPodeSerCriado) {
+    Trabalho t;
+    Parametros p;
+    p.isnapshot = 2;
+    t.parametros(p);
+    t.modelo_uniforme(p, 2000.0f);
+    std::filesystem::create_directory(t.caminho("snap2"));
+    const Execucao e = t.roda();
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.erros.rfind("sulv2d_p2: ", 0), 0u) << e.erros;
+    EXPECT_NE(e.erros.find("\"snap2\""), std::string::npos) << e.erros;
+    EXPECT_TRUE(t.existe("snap0"));
+    EXPECT_FALSE(t.existe("snap4"));
+    EXPECT_NE(e.saida.find(" Passo 2 de 6\n"), std::string::npos);
+    EXPECT_EQ(e.saida.find(" Passo 3 de 6"), std::string::npos);
+    EXPECT_EQ(e.saida.find("fim"), std::string::npos);
 }
 
 // Sources and receivers on the outermost padded cells are inside the grid.
