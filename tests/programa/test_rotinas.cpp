@@ -254,7 +254,11 @@ TEST(RotinasMaterial, ContrastesAparecemSoDoLadoCerto) {
             EXPECT_EQ(vsm[r][2], vs[r][2]);
             EXPECT_NE(MI[r][1], MI[r][0]);
             EXPECT_NE(MI[r][1], MI[r][2]);
-            EXPECT_EQ(MI[r][0], MI[r][0 + (r * 0)]);
+            EXPECT_EQ(MI[r][2], MI[r][3]);  // both right of the contrast
+            EXPECT_NE(L[r][1], L[r][0]);
+            EXPECT_NE(L[r][1], L[r][2]);
+            EXPECT_NE(Lmais2M[r][1], Lmais2M[r][2]);
+            EXPECT_EQ(MIj[r][1], MIj[r][0]);  // MIj sees no column contrast
             for (int c = 0; c < nx; ++c) EXPECT_EQ(vsmj[r][c], vs[r][c]);  // no row contrast
         }
     }
