@@ -1,6 +1,670 @@
-// Two-dimensional elastic modelling program (being built).
+// sulv2d_p2: two-dimensional elastic wave modelling.
+//
+// One run reads "parsulv.txt", the P-velocity file it names, "arqfonte.txt"
+// and "arqreceiver.txt" from the working directory; pads the model with an
+// absorbing border; derives the shear velocity (0.6 vp), the density (1000)
+// and the staggered material grids; steps a velocity-stress wave field through
+// time with a staggered-grid scheme, fourth order in space and second order in
+// time, in two parallel sweeps per step; and writes the seismogram
+// "sismog.bin", the snapshots "snap<step>" of phidro and the travel-time file
+// "matriztt.bin" (time of the largest |sigma1| of every model cell).
+//
+// Arithmetic is single precision, with the few double-precision steps of the
+// material grids; the order of every operation is fixed, and each sweep's rows
+// are independent, so the outputs are the same bit for bit for any number of
+// threads.
+#include "sulv2d_p2.h"
+
+#include <xmmintrin.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
-int main() {
-    std::fprintf(stderr, "sulv2d_p2: ainda nao implementado\n");
-    return 1;
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <string>
+
+// ---------------------------------------------------------------------------
+// Modelling state
+// ---------------------------------------------------------------------------
+
+int NX, NZ;
+float grid;
+int NT, Nam;
+float v;
+int isnapshot, nbord;
+float varalfa, dt;
+int subdt, wvlt;
+char filevp[300];
+
+int NXbord, NZbord, halfNam, isnap;
+float dtpordx, dtpordz, dx;
+int n_fonte, n_rec, NTSISMO;
+float vmax, vmin, vpmax, vsmin;
+int izg;
+float c1 = 1.0f / 24.0f;  // nearest float to 1/24
+float c2 = 1.125f;        // 9/8
+int chunk;
+char name[100];
+FILE* fout1;
+char bb[100];
+operacao op;
+int i, j, x;
+
+float **var1, **vp, **vs, **ro;
+float **iro, **irom, **iroom, **iromo, **vpm, **vsm, **vsmj, **MI, **MIj, **L, **Lmais2M;
+float **u1, **v1, **u2, **v2, **sigma1, **tao1, **omega1, **phidro;
+float **amp1, **tt, **tt2;
+float *decaix, *decaiz;
+float* f;
+SOURCE* fonteb;
+REC* recb;
+float** fonteareal;
+float** sismog;
+
+namespace {
+
+// Stops the run: one message on standard error, exit status 1.
+[[noreturn]] void falha(const std::string& mensagem) {
+    std::cout.flush();
+    std::cerr << "sulv2d_p2: " << mensagem << std::endl;
+    std::exit(1);
+}
+
+// Row-pointer grid of nrow rows by ncol columns, every element zero.
+float** aloca_grade(int nrow, int ncol) {
+    float** g = new float*[nrow];
+    for (int r = 0; r < nrow; ++r) g[r] = new float[ncol]();
+    return g;
+}
+
+void libera_grade(float** g, int nrow) {
+    for (int r = 0; r < nrow; ++r) delete[] g[r];
+    delete[] g;
+}
+
+// Formatted extraction that leaves the target as it was when the field cannot
+// be read (end of file, not a number, out of range); the stream then stays
+// failed and every later field of the file is left alone too.
+void extrai(std::istream& in, int& alvo) {
+    int t = 0;
+    if (in >> t) alvo = t;
+}
+
+void extrai(std::istream& in, float& alvo) {
+    float t = 0.0f;
+    if (in >> t) alvo = t;
+}
+
+// Checks that a source's or receiver's padded cell lies inside the padded grid.
+void confere_posicao(const char* arquivo, const char* oque, int k, int ix, int iz) {
+    const long long cx = static_cast<long long>(ix) + nbord;
+    const long long cz = static_cast<long long>(iz) + nbord;
+    if (cx < 0 || cx >= NXbord || cz < 0 || cz >= NZbord) {
+        std::ostringstream m;
+        m << "\"" << arquivo << "\", " << oque << " " << k << ": posicao ix = " << ix
+          << ", iz = " << iz << " fora da grade com borda (ix de " << -nbord << " a "
+          << NX + nbord - 1 << ", iz de " << -nbord << " a " << NZ + nbord - 1 << ")";
+        falha(m.str());
+    }
+}
+
+// Writes the whole padded phidro grid as the snapshot file of step n, column
+// after column.
+void escreve_snapshot(int n, int nxb, int nzb, float** campo) {
+    std::snprintf(bb, sizeof bb, "%s%d", "snap", n);
+    FILE* s = std::fopen(bb, "wb");
+    if (!s) falha(std::string("nao foi possivel criar o snapshot \"") + bb + "\": " +
+                  std::strerror(errno));
+    bool ok = true;
+    for (int c = 0; c < nxb && ok; ++c)
+        for (int r = 0; r < nzb; ++r)
+            if (std::fwrite(&campo[r][c], 4, 1, s) != 1) {
+                ok = false;
+                break;
+            }
+    const int erro = errno;
+    if (std::fclose(s) != 0 && ok) {
+        falha(std::string("erro ao fechar o snapshot \"") + bb + "\": " + std::strerror(errno));
+    }
+    if (!ok) falha(std::string("erro ao escrever o snapshot \"") + bb + "\": " +
+                   std::strerror(erro));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Extremes
+// ---------------------------------------------------------------------------
+
+// The first argument when it is strictly greater, otherwise the second (so the
+// second on a tie or when either is NaN).
+float max(float a, float b) { return a > b ? a : b; }
+
+// The first argument when it is strictly smaller, otherwise the second.
+float min(float a, float b) { return a < b ? a : b; }
+
+// ---------------------------------------------------------------------------
+// Padded velocity model
+// ---------------------------------------------------------------------------
+
+// Reads the nx by nz velocity model (a grid file, column after column) into
+// var1, keeps its extremes in vmax and vmin, and fills the padded grid p so
+// that the border of nb cells repeats the model's nearest edge value.
+void borda(int nx, int nz, int nb, char* arquivo, float** p) {
+    vmax = 0.0f;
+    vmin = 1e20f;
+    if (std::strlen(arquivo) >= sizeof name)
+        falha(std::string("nome do arquivo de velocidades com mais de ") +
+              std::to_string(sizeof name - 1) + " caracteres: \"" + arquivo + "\"");
+    std::strcpy(name, arquivo);
+    fout1 = std::fopen(name, "r");
+    if (!fout1)
+        falha(std::string("nao foi possivel abrir o arquivo de velocidades \"") + name +
+              "\": " + std::strerror(errno));
+    for (j = 0; j < nx; ++j)
+        for (i = 0; i < nz; ++i) {
+            // A value the file does not hold leaves the cell as it was (zero).
+            float valor;
+            if (std::fread(&valor, 4, 1, fout1) == 1) var1[i][j] = valor;
+            vmax = max(var1[i][j], vmax);
+            vmin = min(var1[i][j], vmin);
+        }
+    std::fclose(fout1);
+
+    std::cout << "\nBorda de absorcao " << arquivo << " gerada. Max = " << vmax
+              << " e Min = " << vmin;
+
+    const int nzb = nz + 2 * nb;
+    const int nxb = nx + 2 * nb;
+    for (i = 0; i < nzb; ++i) {
+        int r = i - nb;
+        if (r < 0) r = 0;
+        if (r > nz - 1) r = nz - 1;
+        for (j = 0; j < nxb; ++j) {
+            int c = j - nb;
+            if (c < 0) c = 0;
+            if (c > nx - 1) c = nx - 1;
+            p[i][j] = var1[r][c];
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Material grids
+// ---------------------------------------------------------------------------
+
+// Buoyancies at the cell and between neighbours, averaged velocities, shear
+// moduli and Lame parameters on the staggered positions. A rule that needs a
+// right neighbour or a cell below falls back on the cell itself in the last
+// column or row.
+void grid_auxiliar() {
+    // Pass 1, single precision: buoyancies and averaged velocities.
+    for (i = 0; i < NZbord; ++i)
+        for (j = 0; j < NXbord; ++j) {
+            const bool direita = j < NXbord - 1;
+            const bool abaixo = i < NZbord - 1;
+            iro[i][j] = 1.0f / ro[i][j];
+            if (direita && abaixo)
+                irom[i][j] =
+                    4.0f / (((ro[i + 1][j] + ro[i][j]) + ro[i][j + 1]) + ro[i + 1][j + 1]);
+            else
+                irom[i][j] = 1.0f / ro[i][j];
+            iroom[i][j] = abaixo ? 2.0f / (ro[i + 1][j] + ro[i][j]) : 1.0f / ro[i][j];
+            iromo[i][j] = direita ? 2.0f / (ro[i][j + 1] + ro[i][j]) : 1.0f / ro[i][j];
+            vsm[i][j] = direita ? (vs[i][j + 1] + vs[i][j]) * 0.5f : vs[i][j];
+            vsmj[i][j] = abaixo ? (vs[i + 1][j] + vs[i][j]) * 0.5f : vs[i][j];
+            vpm[i][j] = direita ? (vp[i][j] + vp[i][j + 1]) * 0.5f : vp[i][j];
+        }
+    // Pass 2: shear moduli mu = vs^2 / buoyancy, the quotient in double.
+    for (i = 0; i < NZbord; ++i)
+        for (j = 0; j < NXbord; ++j) {
+            const float s2 = vsm[i][j] * vsm[i][j];
+            const float s2j = vsmj[i][j] * vsmj[i][j];
+            MI[i][j] = static_cast<float>(static_cast<double>(s2) /
+                                          static_cast<double>(iromo[i][j]));
+            MIj[i][j] = static_cast<float>(static_cast<double>(s2j) /
+                                           static_cast<double>(iroom[i][j]));
+        }
+    // Pass 3: lambda = vp^2 / buoyancy - 2 mu in double, then lambda + 2 mu
+    // from the rounded lambda.
+    for (i = 0; i < NZbord; ++i)
+        for (j = 0; j < NXbord; ++j) {
+            const float p2 = vpm[i][j] * vpm[i][j];
+            const double mi = static_cast<double>(MI[i][j]);
+            L[i][j] = static_cast<float>(static_cast<double>(p2) /
+                                             static_cast<double>(iromo[i][j]) -
+                                         2.0 * mi);
+            Lmais2M[i][j] = static_cast<float>(static_cast<double>(L[i][j]) + 2.0 * mi);
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Velocity and stress sweeps
+// ---------------------------------------------------------------------------
+//
+// Fourth-order staggered first differences, not yet divided by the spacing:
+// the outer pair of neighbours times c1, the inner pair times c2, each bracket
+// formed before its product, then the two products added.
+//   Dr+ between rows i and i+1,    Dr- between rows i-1 and i,
+//   Dc+ between columns j and j+1, Dc- between columns j-1 and j.
+// sigma1, tao1 and phidro sit at the node, u1 (u2) half a row down, v1 (v2)
+// half a column left and omega1 at the corner between those two.
+//
+// Each sweep writes only row i of the fields it updates and reads neighbours
+// only of fields it does not write, so its rows are independent: no lock, no
+// atomic, and the same result for any team size. Rows are dealt to the threads
+// one at a time in turn.
+
+namespace {
+
+inline float dr_mais(float** g, int r, int c, float k1, float k2) {
+    return (g[r - 1][c] - g[r + 2][c]) * k1 + (g[r + 1][c] - g[r][c]) * k2;
+}
+inline float dr_menos(float** g, int r, int c, float k1, float k2) {
+    return (g[r - 2][c] - g[r + 1][c]) * k1 + (g[r][c] - g[r - 1][c]) * k2;
+}
+inline float dc_mais(const float* l, int c, float k1, float k2) {
+    return (l[c - 1] - l[c + 2]) * k1 + (l[c + 1] - l[c]) * k2;
+}
+inline float dc_menos(const float* l, int c, float k1, float k2) {
+    return (l[c - 2] - l[c + 1]) * k1 + (l[c] - l[c - 1]) * k2;
+}
+
+}  // namespace
+
+void varredura_velocidades(int NXbord, int NZbord, float** sigma1, float** tao1, float** omega1,
+                           float** u1, float** u2, float** v1, float** v2, const float* decaix,
+                           const float* decaiz, float** iro, float** irom, float dtpordx,
+                           float dtpordz, float c1, float c2, int chunk) {
+    const int bloco = chunk < 2 ? 1 : chunk;
+#pragma omp parallel for schedule(static, bloco)
+    for (int i = 2; i < NZbord - 2; ++i) {
+        const float dz = decaiz[i];
+        const float* ta = tao1[i];
+        const float* om = omega1[i];
+        float* u1i = u1[i];
+        float* u2i = u2[i];
+        float* v1i = v1[i];
+        float* v2i = v2[i];
+        for (int j = 2; j < NXbord - 2; ++j) {
+            // v1, half a column left: stresses omega1 down the rows, tao1 along the columns.
+            float nv = ((dr_menos(omega1, i, j, c1, c2) * dtpordx +
+                         dc_menos(ta, j, c1, c2) * dtpordz) *
+                        irom[i][j]) +
+                       v1i[j];
+            nv = (nv * dz) * decaix[j];
+            v1i[j] = nv;
+            v2i[j] = v2i[j] + nv;
+            // u1, half a row down: sigma1 down the rows, omega1 along the columns.
+            float nu = ((dr_mais(sigma1, i, j, c1, c2) * dtpordx +
+                         dc_mais(om, j, c1, c2) * dtpordz) *
+                        iro[i][j]) +
+                       u1i[j];
+            nu = (nu * dz) * decaix[j];
+            u1i[j] = nu;
+            u2i[j] = u2i[j] + nu;
+        }
+    }
+}
+
+void varredura_tensoes(int NXbord, int NZbord, float** sigma1, float** tao1, float** omega1,
+                       float** phidro, float** u1, float** u2, float** v1, float** v2,
+                       const float* decaix, const float* decaiz, float dtpordx, float dtpordz,
+                       float umsobredx, float c1, float c2, int chunk) {
+    const int bloco = chunk < 2 ? 1 : chunk;
+#pragma omp parallel for schedule(static, bloco)
+    for (int i = 2; i < NZbord - 2; ++i) {
+        const float dz = decaiz[i];
+        const float* u1i = u1[i];
+        const float* v1i = v1[i];
+        const float* v2i = v2[i];
+        const float* mij = MIj[i];
+        const float* li = L[i];
+        const float* l2m = Lmais2M[i];
+        float* om = omega1[i];
+        float* ta = tao1[i];
+        float* si = sigma1[i];
+        float* ph = phidro[i];
+        for (int j = 2; j < NXbord - 2; ++j) {
+            // Shear stress at the corner: mu (u1 along the columns + v1 down the rows).
+            float w = ((dc_menos(u1i, j, c1, c2) * dtpordz + dr_mais(v1, i, j, c1, c2) * dtpordx) *
+                       mij[j]) +
+                      om[j];
+            om[j] = (w * dz) * decaix[j];
+            // Normal stresses at the node.
+            const float a = dc_mais(v1i, j, c1, c2);
+            const float b = dr_menos(u1, i, j, c1, c2);
+            float t = (((dtpordz * l2m[j]) * a) + ta[j]) + ((dtpordx * li[j]) * b);
+            float s = (((l2m[j] * dtpordx) * b) + si[j]) + ((li[j] * dtpordz) * a);
+            ta[j] = (t * dz) * decaix[j];
+            si[j] = (s * dz) * decaix[j];
+            // Divergence of the summed velocities over the spacing.
+            const float p = dr_menos(u2, i, j, c1, c2) * umsobredx + dc_mais(v2i, j, c1, c2) * umsobredx;
+            ph[j] = (p * dz) * decaix[j];
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Time loop
+// ---------------------------------------------------------------------------
+
+// Steps n = -halfNam .. NT-halfNam-1; step n injects row n+halfNam of the
+// wavelet table. The pre-roll (negative steps) stores no seismogram sample and
+// takes no snapshot. Everything but the two sweeps runs on the initial thread.
+void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, int& n_fonte,
+               SOURCE* fonteb, int& nbord, float& dx, float& dt, int& /*izg*/, float& /*vpmax*/,
+               float** sigma1, float** tao1, float** omega1, float** phidro, float** u1,
+               float** u2, float** v1, float** v2, float* decaix, float* decaiz, float** iro,
+               float** irom, float& dtpordx, float& dtpordz, int& wvlt, float** fonteareal,
+               float& c1, float& c2, float** amp1, int& n_rec, REC* recb, float** tt, int isnap) {
+    if (NT <= 0) return;
+    const float umsobredx = 1.0f / dx;
+    // Snapshots at steps k*isnap, k = 0 .. NT/isnap - 1; an interval of 0 or
+    // less takes none.
+    const int nsnap = isnap > 0 ? NT / isnap : 0;
+    const int ultimo = NT - halfNam;
+
+    for (int n = -halfNam; n < ultimo; ++n) {
+        std::cout << " Passo " << n << " de " << ultimo << std::endl;
+
+        for (int s = 0; s < n_fonte; ++s) {
+            const int r = fonteb[s].iz + nbord;
+            const int c = fonteb[s].ix + nbord;
+            const float w = fonteb[s].amp * fonteareal[n + halfNam][s];
+            if (wvlt == 4) {
+                sigma1[r][c] = w;
+                tao1[r][c] = w;
+            } else {
+                sigma1[r][c] = sigma1[r][c] + w;
+                tao1[r][c] = tao1[r][c] + w;
+            }
+        }
+
+        varredura_velocidades(NXbord, NZbord, sigma1, tao1, omega1, u1, u2, v1, v2, decaix,
+                              decaiz, iro, irom, dtpordx, dtpordz, c1, c2, chunk);
+        varredura_tensoes(NXbord, NZbord, sigma1, tao1, omega1, phidro, u1, u2, v1, v2, decaix,
+                          decaiz, dtpordx, dtpordz, umsobredx, c1, c2, chunk);
+
+        // Peak-time map: time of the strictly largest |sigma1| so far.
+        if (NZbord > 4 && NXbord > 4) {
+            const float tempo = dt * static_cast<float>(n);
+            for (int i = 2; i < NZbord - 2; ++i) {
+                const float* si = sigma1[i];
+                float* am = amp1[i];
+                float* ti = tt[i];
+                for (int j = 2; j < NXbord - 2; ++j) {
+                    const float a = std::fabs(si[j]);
+                    const float m = am[j] > a ? am[j] : a;
+                    if (m > am[j]) ti[j] = tempo;
+                    am[j] = m;
+                }
+            }
+        }
+
+        if (n >= 0)
+            for (int r = 0; r < n_rec; ++r)
+                sismog[n][r] = phidro[recb[r].iz + nbord][recb[r].ix + nbord];
+
+        if (nsnap > 0 && n >= 0 && n % isnap == 0 && n / isnap < nsnap)
+            escreve_snapshot(n, NXbord, NZbord, phidro);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Input files
+// ---------------------------------------------------------------------------
+
+// "parsulv.txt": twelve numbers and the velocity-file name, separated by any
+// whitespace.
+void le_parametros() {
+    std::ifstream in("parsulv.txt");
+    if (!in.is_open())
+        falha(std::string("nao foi possivel abrir o arquivo de parametros \"parsulv.txt\": ") +
+              std::strerror(errno));
+    extrai(in, NX);
+    extrai(in, NZ);
+    extrai(in, grid);
+    extrai(in, NT);
+    extrai(in, Nam);
+    extrai(in, v);
+    extrai(in, isnapshot);
+    extrai(in, nbord);
+    extrai(in, varalfa);
+    extrai(in, dt);
+    extrai(in, subdt);
+    extrai(in, wvlt);
+    std::string nome;
+    if (in >> nome) {
+        // borda keeps the name in a buffer of 100 characters.
+        if (nome.size() >= sizeof name)
+            falha("\"parsulv.txt\": nome do arquivo de velocidades com " +
+                  std::to_string(nome.size()) + " caracteres (maximo " +
+                  std::to_string(sizeof name - 1) + ")");
+        std::strcpy(filevp, nome.c_str());
+    }
+}
+
+// Limits the run needs; a value outside them stops the run before anything is
+// allocated.
+void confere_parametros() {
+    std::ostringstream m;
+    m << "\"parsulv.txt\": ";
+    if (NX < 1)
+        m << "NX (numero de amostras em X) deve ser pelo menos 1; lido " << NX;
+    else if (NZ < 1)
+        m << "NZ (numero de amostras em Z) deve ser pelo menos 1; lido " << NZ;
+    else if (!(grid > 0.0f))
+        m << "grid (dimensao do grid) deve ser maior que zero; lido " << grid;
+    else if (NT < 0)
+        m << "NT (numero de passos) nao pode ser negativo; lido " << NT;
+    else if (Nam < 0 || Nam > NT)
+        m << "Nam (amostras do pulso) deve estar entre 0 e NT = " << NT << "; lido " << Nam;
+    else if (nbord < 0)
+        m << "nbord (largura da borda) nao pode ser negativo; lido " << nbord;
+    else if (!(dt > 0.0f))
+        m << "dt (amostragem temporal) deve ser maior que zero; lido " << dt;
+    else if (static_cast<long long>(NX) + 2LL * nbord > INT_MAX ||
+             static_cast<long long>(NZ) + 2LL * nbord > INT_MAX)
+        m << "NX, NZ e nbord dao uma grade com borda grande demais (NX + 2*nbord = "
+          << static_cast<long long>(NX) + 2LL * nbord
+          << ", NZ + 2*nbord = " << static_cast<long long>(NZ) + 2LL * nbord << ")";
+    else
+        return;
+    falha(m.str());
+}
+
+// "arqfonte.txt": the number of sources, then ix, iz, spare_i, amp, delay per
+// source. A missing file means no sources.
+void le_fontes() {
+    std::ifstream in("arqfonte.txt");
+    extrai(in, n_fonte);
+    if (n_fonte < 0)
+        falha("\"arqfonte.txt\": numero de fontes negativo: " + std::to_string(n_fonte));
+    std::cout << "\n Numero de fontes sismicas....... " << n_fonte << std::endl;
+    fonteb = new SOURCE[n_fonte]();
+    for (int s = 0; s < n_fonte; ++s) {
+        extrai(in, fonteb[s].ix);
+        extrai(in, fonteb[s].iz);
+        extrai(in, fonteb[s].spare_i);
+        extrai(in, fonteb[s].amp);
+        extrai(in, fonteb[s].delay);
+    }
+    for (int s = 0; s < n_fonte; ++s)
+        confere_posicao("arqfonte.txt", "fonte", s, fonteb[s].ix, fonteb[s].iz);
+}
+
+// Wavelet table: column s holds source s's wavelet in rows 0 .. Nam-1 and
+// zeros below. The buffer is refilled for every source; amp is applied at
+// injection, not here.
+void monta_fonteareal() {
+    fonteareal = aloca_grade(NT, n_fonte);
+    for (int s = 0; s < n_fonte; ++s) {
+        if (wvlt == 5)
+            op.fonte_seno(Nam, v, dt, f);
+        else
+            op.rickerdelay(Nam, v, dt, f, fonteb[s].delay);
+        for (int t = 0; t < Nam; ++t) fonteareal[t][s] = f[t];
+    }
+    for (int s = 0; s < n_fonte; ++s)
+        for (int t = Nam; t < NT; ++t) fonteareal[t][s] = 0.0f;
+}
+
+// "arqreceiver.txt": the number of receivers, then ix, iz, spare_i, spare_a,
+// spare_b per receiver. A missing file means no receivers.
+void le_receptores() {
+    std::ifstream in("arqreceiver.txt");
+    extrai(in, n_rec);
+    if (n_rec < 0)
+        falha("\"arqreceiver.txt\": numero de receptores negativo: " + std::to_string(n_rec));
+    if (n_rec > NXbord)
+        falha("\"arqreceiver.txt\": " + std::to_string(n_rec) +
+              " receptores, mas o sismograma tem lugar para no maximo NX + 2*nbord = " +
+              std::to_string(NXbord));
+    std::cout << "\n Numero de receptores ....... " << n_rec << std::endl;
+    recb = new REC[n_rec]();
+    for (int r = 0; r < n_rec; ++r) {
+        extrai(in, recb[r].ix);
+        extrai(in, recb[r].iz);
+        extrai(in, recb[r].spare_i);
+        extrai(in, recb[r].spare_a);
+        extrai(in, recb[r].spare_b);
+    }
+    for (int r = 0; r < n_rec; ++r)
+        confere_posicao("arqreceiver.txt", "receptor", r, recb[r].ix, recb[r].iz);
+}
+
+// ---------------------------------------------------------------------------
+// The job
+// ---------------------------------------------------------------------------
+
+int main(int, char**) {
+    // Flush denormal results to zero and read denormal operands as zero (MXCSR
+    // bits 15 and 6), before any worker thread exists: the threads inherit it.
+    _mm_setcsr(_mm_getcsr() | 0x8040);
+
+    try {
+        std::cout << "\n\n MODELAGEM ACUSTICA COM ALGORITMO ELASTICO PARA PROPAGACAO DE ONDAS\n";
+        std::cout << "\n\n\n\n\n\n";
+
+        le_parametros();
+        confere_parametros();
+
+        std::cout << "\nNumero de amostras em X:\t" << NX;
+        std::cout << "\nNumero de amostras em Z:\t" << NZ;
+        std::cout << "\nDimensao do grid (m):\t" << grid;
+        std::cout << "\nNumero de passos no snapshot:\t" << NT;
+        std::cout << "\nNumero de amostras do pulso:\t" << Nam;
+        std::cout << "\nFrequencia dominante do pulso de entrada(calculado):\t" << v;
+        std::cout << "\nisnapshot=intervalo de snapshots (output):\t" << isnapshot;
+        std::cout << "\nbord=numero de amostras na borda de atenuacao:\t" << nbord;
+        std::cout << "\nalfa=parametro de decaimento das bordas:\t" << varalfa;
+        std::cout << "\nAmostragem temporal (dt):\t" << dt;
+        std::cout << "\nSubamostragem temporal para o sismograma (subdt):\t" << subdt;
+        switch (wvlt) {
+            case 1: std::cout << "\nPulso de entrada: Ricker opcao \t" << wvlt << std::endl; break;
+            case 2: std::cout << "\nPulso de entrada: Cunha opcao \t" << wvlt << std::endl; break;
+            case 3: std::cout << "\nPulso de entrada: Externo opcao \t" << wvlt << std::endl; break;
+            case 4:
+                std::cout << "\nPulso de entrada: Ricker nao aditiva \t" << wvlt << std::endl;
+                break;
+            case 5: std::cout << "\nPulso de entrada: Senoidal\t" << wvlt << std::endl; break;
+            default: break;
+        }
+        std::cout << "\nArquivo de VP: " << filevp;
+
+        NZbord = NZ + 2 * nbord;
+        NXbord = NX + 2 * nbord;
+        isnap = isnapshot;
+        dtpordx = dt / grid;
+        dtpordz = dt / grid;
+        halfNam = Nam / 2;
+
+        var1 = aloca_grade(NZbord, NXbord);
+        vp = aloca_grade(NZbord, NXbord);
+        vs = aloca_grade(NZbord, NXbord);
+        ro = aloca_grade(NZbord, NXbord);
+        sismog = aloca_grade(NT, NXbord);
+
+        std::cout << "\nGerando borda de absorcao.\n";
+        borda(NX, NZ, nbord, filevp, vp);
+
+        vpmax = vmax;
+        vsmin = 0.0f;
+        for (i = 0; i < NZbord; ++i)
+            for (j = 0; j < NXbord; ++j) {
+                vs[i][j] = vp[i][j] * 0.6f;
+                ro[i][j] = 1000.0f;
+            }
+        libera_grade(var1, NZbord);
+        var1 = nullptr;
+
+        std::cout << "\nArquivo de Vp lido\n";
+        std::cout << "\n\n Vpmax=\t" << vpmax << " m/s";
+        std::cout << "\n Vsmin=\t" << vsmin << " m/s\n";
+
+        Lmais2M = aloca_grade(NZbord, NXbord);
+        irom = aloca_grade(NZbord, NXbord);
+        iro = aloca_grade(NZbord, NXbord);
+        iroom = aloca_grade(NZbord, NXbord);
+        iromo = aloca_grade(NZbord, NXbord);
+        vpm = aloca_grade(NZbord, NXbord);
+        vsm = aloca_grade(NZbord, NXbord);
+        vsmj = aloca_grade(NZbord, NXbord);
+        L = aloca_grade(NZbord, NXbord);
+        MI = aloca_grade(NZbord, NXbord);
+        MIj = aloca_grade(NZbord, NXbord);
+        u1 = aloca_grade(NZbord, NXbord);
+        v1 = aloca_grade(NZbord, NXbord);
+        u2 = aloca_grade(NZbord, NXbord);
+        v2 = aloca_grade(NZbord, NXbord);
+        sigma1 = aloca_grade(NZbord, NXbord);
+        tao1 = aloca_grade(NZbord, NXbord);
+        omega1 = aloca_grade(NZbord, NXbord);
+        phidro = aloca_grade(NZbord, NXbord);
+        tt = aloca_grade(NZbord, NXbord);
+        tt2 = aloca_grade(NZbord, NXbord);
+        amp1 = aloca_grade(NZbord, NXbord);
+        decaix = new float[NXbord]();
+        decaiz = new float[NZbord]();
+
+        grid_auxiliar();
+        std::cout << "\nGrid deslocado calculado\n";
+
+        op.decaimento(NX, NZ, nbord, varalfa, decaix, decaiz);
+        std::cout << "\nBorda de amortecimento calculada\n";
+
+        dx = grid;
+        f = new float[Nam]();
+
+        le_fontes();
+        monta_fonteareal();
+        le_receptores();
+
+        std::cout << "calculando os vetores u e v(aguarde)\n";
+        mod_sulv2(NXbord, NZbord, NT, Nam, halfNam, n_fonte, fonteb, nbord, dx, dt, izg, vpmax,
+                  sigma1, tao1, omega1, phidro, u1, u2, v1, v2, decaix, decaiz, iro, irom,
+                  dtpordx, dtpordz, wvlt, fonteareal, c1, c2, amp1, n_rec, recb, tt, isnap);
+
+        NTSISMO = NT - halfNam;
+        for (x = 0; x < NX; ++x)
+            for (i = 0; i < NZ; ++i) tt2[i][x] = tt[i + nbord][x + nbord];
+        op.escreve2df(NX, NZ, tt2, "matriztt.bin");
+
+        std::cout << " Escrevendo sismograma " << std::endl;
+        op.escreve2df(n_rec, NTSISMO, sismog, "sismog.bin");
+
+        std::cout << std::endl;
+        std::cout << "Campo de ondas gerado" << std::endl;
+        std::cout << "\n\n fim\n";
+    } catch (const std::bad_alloc& e) {
+        falha(std::string("memoria insuficiente para as grades do modelo (") + e.what() + ")");
+    }
+    return 0;
 }

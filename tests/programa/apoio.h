@@ -1,0 +1,88 @@
+// Helpers of the program tests: a scratch job folder in which the real
+// program runs, small input writers and grid-file readers, and an owning
+// row-pointer grid for the routine tests.
+#ifndef SULV2D_TESTES_APOIO_H
+#define SULV2D_TESTES_APOIO_H
+
+#include <string>
+#include <vector>
+
+// Row-pointer grid that owns its storage (zero-filled).
+class Grade {
+public:
+    Grade(int nrow, int ncol, float valor = 0.0f);
+    float** p() { return linhas_.data(); }
+    float* operator[](int r) { return linhas_[r]; }
+    int nrow() const { return nrow_; }
+    int ncol() const { return ncol_; }
+
+private:
+    int nrow_, ncol_;
+    std::vector<float> dados_;
+    std::vector<float*> linhas_;
+};
+
+// The thirteen fields of "parsulv.txt".
+struct Parametros {
+    int NX = 6;
+    int NZ = 5;
+    float grid = 10.0f;
+    int NT = 8;
+    int Nam = 4;
+    float v = 25.0f;
+    int isnapshot = 3;
+    int nbord = 2;
+    float varalfa = 0.1f;
+    float dt = 0.001f;
+    int subdt = 1;
+    int wvlt = 1;
+    std::string arquivo = "vel.bin";
+    std::string texto() const;  // one field per line
+};
+
+struct Posicao {
+    int ix, iz;
+    float amp = 1.0f;
+    float delay = 0.0f;
+};
+
+struct Execucao {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string saida;  // standard output
+    std::string erros;  // standard error
+};
+
+// A scratch folder holding one job; removed with everything in it at the end.
+class Trabalho {
+public:
+    Trabalho();
+    ~Trabalho();
+    Trabalho(const Trabalho&) = delete;
+    Trabalho& operator=(const Trabalho&) = delete;
+
+    const std::string& pasta() const { return pasta_; }
+    std::string caminho(const std::string& nome) const { return pasta_ + "/" + nome; }
+
+    void texto(const std::string& nome, const std::string& conteudo) const;
+    void floats(const std::string& nome, const std::vector<float>& valores) const;
+    void parametros(const Parametros& p) const;  // parsulv.txt
+    // Velocity file of p.NX * p.NZ values, all equal.
+    void modelo_uniforme(const Parametros& p, float vp) const;
+    void fontes(const std::vector<Posicao>& lista) const;      // arqfonte.txt
+    void receptores(const std::vector<Posicao>& lista) const;  // arqreceiver.txt
+
+    // Runs the real program here with OMP_NUM_THREADS = threads.
+    Execucao roda(int threads = 2) const;
+
+    bool existe(const std::string& nome) const;
+    long long tamanho(const std::string& nome) const;  // -1 when missing
+    std::string bytes(const std::string& nome) const;
+    std::vector<float> le_floats(const std::string& nome) const;
+    // Names of the files the program wrote that start with prefixo, sorted.
+    std::vector<std::string> arquivos(const std::string& prefixo) const;
+
+private:
+    std::string pasta_;
+};
+
+#endif
