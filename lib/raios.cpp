@@ -12,7 +12,6 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -50,11 +49,17 @@ struct ListaDeLinhas {
     float* operator[](long long k) const { return l[k]; }
 };
 
-// Row k of a record list held in one block of `largura` floats per record.
-struct ListaEmBloco {
-    float* b;
+// Record list of the shooting search, `largura` floats per record in one
+// block that grows as rows are reached (the tracer writes rows in order and
+// never past the capacity it is given), so memory follows what the passes use.
+struct ListaCrescente {
+    std::vector<float>* b;
     int largura;
-    float* operator[](long long k) const { return b + static_cast<size_t>(k) * largura; }
+    float* operator[](long long k) const {
+        const size_t fim = static_cast<size_t>(k + 1) * largura;
+        if (fim > b->size()) b->resize(std::max(fim, 2 * b->size()));
+        return b->data() + static_cast<size_t>(k) * largura;
+    }
 };
 
 // The tracer proper. pts and arr receive at most cap_pts and cap_arr records;
@@ -260,14 +265,8 @@ void operacao::rt2pshotrec(int ncol, int nrow, int ix0, int iz0, int ixr, int iz
                     : static_cast<long long>(Fi) * 1000LL * static_cast<long long>(Di);
         }
     }
-    // Record storage is left uninitialised: a pass writes every row it reads,
-    // and the rows no pass reaches cost no memory.
-    std::unique_ptr<float[]> bpts, barr;
-    if (N > 0) {
-        bpts.reset(new float[static_cast<size_t>(N) * 8]);
-        barr.reset(new float[static_cast<size_t>(N) * 3]);
-    }
-    const ListaEmBloco pts{bpts.get(), 8}, arr{barr.get(), 3};
+    std::vector<float> bpts, barr;
+    const ListaCrescente pts{&bpts, 8}, arr{&barr, 3};
     const long long max_leque = std::min(celulas(ncol, nrow), static_cast<long long>(INT_MAX));
 
     // One search: fans centred on the aim, the angle step halved pass after

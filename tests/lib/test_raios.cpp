@@ -629,3 +629,37 @@ TEST(RaiosBusca2P, AlvoInalcancavelNaoDevolveValoresVelhos) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RaiosBusca2P, ParaQuandoOProximoLequeNaoCabeNasListas) {
+    // One step crosses the whole model (D = 1), so the lists hold 20 * 1000 * 1
+    // records: fans of 20, 38, 76, ..., 19456 rays fit, the next (38912) does not.
+    Linhas vel = modelo(200, 200, [](int, int) { return 2000.0f; });
+    const Busca b = busca(vel, 190, 150, 140, 100, 140, 100, 250.0f, 1.0f, 1.0f, 10.0f, -1.0f);
+    EXPECT_EQ(erros(b, " erro rec = ").size(), 11u);
+    EXPECT_EQ(erros(b, " erro fonte = ").size(), 11u);
+    EXPECT_FALSE(std::isnan(b.rec[0][7]));
+}
+
+TEST(RaiosBusca2P, PasseFinalSemChegadaDevolveOMelhorPasseAnterior) {
+    // One step crosses the model. Aimed at -39.806 degrees, only the ray at
+    // A - 1 of the first fan lands inside (column 199.3); every later fan starts
+    // at A - 0.5 and leaves through the right side. The search runs out of room
+    // and reports the first pass's ray, not values left from the last pass.
+    Linhas vel = modelo(200, 200, [](int, int) { return 2000.0f; });
+    const Busca b = busca(vel, 10, 190, 118, 100, 118, 100, 250.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    const std::vector<float> er = erros(b, " erro rec = ");
+    ASSERT_GE(er.size(), 3u);
+    EXPECT_NEAR(er[0], 81.3f, 0.1f);
+    for (size_t k = 1; k < er.size(); ++k) EXPECT_FLOAT_EQ(er[k], 1e15f);
+    const float pi = static_cast<float>(4.0 * std::atan(1.0));
+    const float A = static_cast<float>(std::atan(90.0 / -108.0) * 180.0 / static_cast<double>(pi));
+    EXPECT_EQ(b.linhas[2 * er.size()], "0");
+    EXPECT_EQ(b.rec[0][0], 0.0f);
+    EXPECT_EQ(b.rec[0][5], A - 1.0f);
+    EXPECT_EQ(b.rec[0][7], 250.0f / 2000.0f);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(b.rec[1][i], b.rec[0][i]);
+}
+
+}  // namespace
