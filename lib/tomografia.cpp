@@ -31,10 +31,13 @@ void cabecalho_elementos(long long n) {
 void operacao::upaelementos(int ncol, int nrow, float** vel, float** velc, float** el, int b1,
                             int b2) {
     // Whole blocks across and down; the last columns and rows that do not fill a
-    // block belong to no element. A block size that is not positive gives none.
-    const long long nx = (b1 > 0 && ncol > 0) ? ncol / b1 : 0;
-    const long long nz = (b2 > 0 && nrow > 0) ? nrow / b2 : 0;
+    // block belong to no element. The count printed is the product of the two
+    // quotients, whatever their sign; a block size of zero counts as no block,
+    // and only positive counts make elements.
+    long long nx = b1 != 0 ? static_cast<long long>(ncol) / b1 : 0;
+    long long nz = b2 != 0 ? static_cast<long long>(nrow) / b2 : 0;
     cabecalho_elementos(nx * nz);
+    if (nx <= 0 || nz <= 0) nx = nz = 0;
 
     for (long long iz = 0; iz < nz; ++iz) {
         for (long long ix = 0; ix < nx; ++ix) {
@@ -69,8 +72,10 @@ void operacao::upaelementos(int ncol, int nrow, float** vel, float** velc, float
 }
 
 void operacao::downelementos(int nbx, int nbz, float** vel, float** el, int, int) {
+    // The product is printed whatever the signs; negative counts describe no
+    // element, so only two positive counts write anything.
+    cabecalho_elementos(static_cast<long long>(nbx) * nbz);
     const long long n = (nbx > 0 && nbz > 0) ? static_cast<long long>(nbx) * nbz : 0;
-    cabecalho_elementos(n);
 
     for (long long k = 0; k < n; ++k) {
         const float* e = el[k];

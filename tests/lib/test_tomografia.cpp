@@ -150,9 +150,11 @@ TEST(TomografiaCelulas, MediaHarmonicaNaoAritmetica) {
 TEST(TomografiaCelulas, BlocoNaoPositivoNaoDaElementos) {
     struct Caso {
         int ncol, nrow, b1, b2;
+        const char* impresso;  // the product of the two quotients, 0 for a zero block size
     };
-    const Caso casos[] = {{10, 6, 0, 2}, {10, 6, 3, 0}, {10, 6, 0, 0},  {10, 6, -3, -2},
-                          {10, 6, -3, 2}, {-10, -6, 3, 2}, {0, 0, 3, 2}};
+    const Caso casos[] = {{10, 6, 0, 2, "0"},   {10, 6, 3, 0, "0"},   {10, 6, 0, 0, "0"},
+                          {10, 6, -3, -2, "9"}, {10, 6, -3, 2, "-9"}, {-10, -6, 3, 2, "9"},
+                          {0, 0, 3, 2, "0"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.b1 << "," << c.b2);
         Tabela vel = grade(10, 6, [](int, int) { return 1000.0f; });
@@ -160,7 +162,7 @@ TEST(TomografiaCelulas, BlocoNaoPositivoNaoDaElementos) {
         operacao op;
         const std::string s =
             captura([&] { op.upaelementos(c.ncol, c.nrow, vel.g(), velc.g(), el.g(), c.b1, c.b2); });
-        EXPECT_EQ(s, cabecalho + " Numero de elementos = 0\n");
+        EXPECT_EQ(s, cabecalho + " Numero de elementos = " + c.impresso + "\n");
         EXPECT_EQ(velc[0][0], -7.0f);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(el[0][i], -7.0f);
     }
@@ -208,13 +210,17 @@ TEST(TomografiaCelulas, DownelementosIgnoraRegistrosInvalidos) {
             for (int k = 0; k < 4; ++k) EXPECT_EQ(vel[r][k], esperado[r][k]) << r << "," << k;
     }
     // No element at all: the count printed and nothing written.
-    for (auto nb : {std::pair<int, int>{0, 3}, {-2, -2}, {3, -1}}) {
+    struct SemElemento {
+        int nbx, nbz;
+        const char* impresso;
+    };
+    for (const SemElemento& nb : {SemElemento{0, 3, "0"}, {-2, -2, "4"}, {3, -1, "-3"}}) {
         Tabela el(1, 6, 1.0f);
         Tabela vel = grade(4, 4, [](int, int) { return 0.0f; });
         operacao op;
         const std::string s =
-            captura([&] { op.downelementos(nb.first, nb.second, vel.g(), el.g(), 0, 0); });
-        EXPECT_EQ(s, cabecalho + " Numero de elementos = 0\n");
+            captura([&] { op.downelementos(nb.nbx, nb.nbz, vel.g(), el.g(), 0, 0); });
+        EXPECT_EQ(s, cabecalho + " Numero de elementos = " + nb.impresso + "\n");
         for (int r = 0; r < 4; ++r)
             for (int k = 0; k < 4; ++k) EXPECT_EQ(vel[r][k], 0.0f);
     }
