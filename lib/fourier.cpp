@@ -33,6 +33,23 @@ void libera_grade(float** g, int nrow) {
     delete[] g;
 }
 
+// One term of a complex transform in double: (R + iI)·e^(∓i·angulo), the
+// negative exponent forward, the positive one for the inverse.
+inline void termo_complexo(float re, float im, double angulo, bool inversa, double& tr,
+                           double& ti) {
+    const double co = std::cos(angulo);
+    const double si = std::sin(angulo);
+    const double R = static_cast<double>(re);
+    const double I = static_cast<double>(im);
+    if (inversa) {
+        tr = R * co - I * si;
+        ti = R * si + I * co;
+    } else {
+        tr = R * co + I * si;
+        ti = I * co - R * si;
+    }
+}
+
 // Row direction of the 2-D transforms of a complex grid: W gets, added in,
 // the transform of every column of (re, im), scaled by c_r. `inversa` picks
 // the positive exponent.
@@ -45,18 +62,8 @@ void direcao_linhas_ri(int ncol, int nrow, float c_r, bool inversa, float** re, 
         for (int k = 0; k < nrow; ++k) {
             for (int u = 0; u < nrow; ++u) {
                 const double th = static_cast<double>(u) * (static_cast<double>(k) * Dr);
-                const double co = std::cos(th);
-                const double si = std::sin(th);
-                const double R = static_cast<double>(re[u][e]);
-                const double I = static_cast<double>(im[u][e]);
                 double tr, ti;
-                if (inversa) {
-                    tr = R * co - I * si;
-                    ti = R * si + I * co;
-                } else {
-                    tr = R * co + I * si;
-                    ti = I * co - R * si;
-                }
+                termo_complexo(re[u][e], im[u][e], th, inversa, tr, ti);
                 Wr[k][e] = Wr[k][e] + static_cast<float>(tr * cr);
                 Wi[k][e] = Wi[k][e] + static_cast<float>(ti * cr);
             }
@@ -75,18 +82,8 @@ void direcao_colunas_ri(int ncol, int nrow, float c_c, bool inversa, float** Wr,
         for (int m = 0; m < ncol; ++m) {
             for (int u = 0; u < ncol; ++u) {
                 const double ph = static_cast<double>(u) * (static_cast<double>(m) * Dc);
-                const double co = std::cos(ph);
-                const double si = std::sin(ph);
-                const double R = static_cast<double>(Wr[j][u]);
-                const double I = static_cast<double>(Wi[j][u]);
                 double tr, ti;
-                if (inversa) {
-                    tr = R * co - I * si;
-                    ti = R * si + I * co;
-                } else {
-                    tr = R * co + I * si;
-                    ti = I * co - R * si;
-                }
+                termo_complexo(Wr[j][u], Wi[j][u], ph, inversa, tr, ti);
                 sre[j][m] = sre[j][m] + static_cast<float>(tr * cc);
                 sim[j][m] = sim[j][m] + static_cast<float>(ti * cc);
             }
