@@ -913,9 +913,12 @@ int main(int, char**) {
         std::cout << "\n\n fim\n";
     } catch (const std::bad_alloc&) {
         std::ostringstream m;
-        m << "memoria insuficiente: uma alocacao falhou (grade com borda de " << NZbord << " x "
-          << NXbord << " celulas, NT = " << NT << ", " << n_fonte << " fontes, " << n_rec
-          << " receptores)";
+        m << "memoria insuficiente: uma alocacao falhou";
+        if (NXbord > 0)  // the sizes are known once the parameters are checked
+            m << " (grade com borda de " << NZbord << " x " << NXbord << " celulas, NT = " << NT
+              << ", " << n_fonte << " fontes, " << n_rec << " receptores)";
+        else
+            m << " ao ler os arquivos de entrada";
         falha(m.str());
     }
     return 0;
