@@ -15,8 +15,11 @@
 // threads.
 #include "sulv2d_p2.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -28,6 +31,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Modelling state
@@ -76,6 +80,20 @@ namespace {
     std::exit(1);
 }
 
+// Stops the run after a failure that the library's file writer has already
+// reported on standard error (one message per failure, never two).
+[[noreturn]] void encerra_falha_relatada() {
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(1);
+}
+
+// A note on standard error that does not stop the run.
+void aviso(const std::string& mensagem) {
+    std::cout.flush();
+    std::cerr << "sulv2d_p2: aviso: " << mensagem << std::endl;
+}
+
 // Row-pointer grid of nrow rows by ncol columns, every element zero.
 float** aloca_grade(int nrow, int ncol) {
     float** g = new float*[nrow];
@@ -88,17 +106,168 @@ void libera_grade(float** g, int nrow) {
     delete[] g;
 }
 
-// Formatted extraction that leaves the target as it was when the field cannot
-// be read (end of file, not a number, out of range); the stream then stays
-// failed and every later field of the file is left alone too.
-void extrai(std::istream& in, int& alvo) {
-    int t = 0;
-    if (in >> t) alvo = t;
+// ---- Text inputs ----------------------------------------------------------
+//
+// A field is the next run of non-blank characters (blanks, tabs and line ends
+// separate fields in any number). A numeric field must be wholly a number of
+// its type: an int is an optional sign and decimal digits; a float is an
+// optional sign, digits with an optional fraction (or a fraction alone) and
+// an optional exponent. The value is then converted by the stream's own
+// extraction, so every valid file gives exactly the values that formatted
+// extraction has always given.
+
+// How a field came out.
+enum class Campo { ok, ausente, nao_numero, fora_do_alcance };
+
+// The field text as shown in a message: quoted, and cut short when long.
+std::string mostra(const std::string& campo) {
+    if (campo.size() <= 40) return "\"" + campo + "\"";
+    return "\"" + campo.substr(0, 40) + "...\" (" + std::to_string(campo.size()) + " caracteres)";
 }
 
-void extrai(std::istream& in, float& alvo) {
+bool so_digitos(const std::string& s, size_t& k) {
+    const size_t inicio = k;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+    return k > inicio;
+}
+
+bool forma_de_inteiro(const std::string& s) {
+    size_t k = 0;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    return so_digitos(s, k) && k == s.size();
+}
+
+bool forma_de_real(const std::string& s) {
+    size_t k = 0;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    const bool inteira = so_digitos(s, k);
+    bool fracao = false;
+    if (k < s.size() && s[k] == '.') {
+        ++k;
+        fracao = so_digitos(s, k);
+    }
+    if (!inteira && !fracao) return false;
+    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
+        ++k;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        if (!so_digitos(s, k)) return false;
+    }
+    return k == s.size();
+}
+
+// Next field of a text input; false at the end of the file. A read error of
+// the file itself stops the run.
+bool proximo_campo(std::istream& in, const char* arquivo, std::string& campo) {
+    if (in >> campo) return true;
+    if (in.bad()) falha(std::string("erro ao ler \"") + arquivo + "\"");
+    return false;
+}
+
+// Converts a field already known to have the form of a number with formatted
+// extraction; the numbers it refuses are those outside the type's range.
+Campo converte(const std::string& campo, int& alvo) {
+    std::istringstream s(campo);
+    int t = 0;
+    if (!(s >> t)) return Campo::fora_do_alcance;
+    if (s.peek() != std::char_traits<char>::eof()) return Campo::nao_numero;
+    alvo = t;
+    return Campo::ok;
+}
+
+Campo converte(const std::string& campo, float& alvo) {
+    std::istringstream s(campo);
     float t = 0.0f;
-    if (in >> t) alvo = t;
+    if (!(s >> t)) return Campo::fora_do_alcance;
+    if (s.peek() != std::char_traits<char>::eof()) return Campo::nao_numero;
+    alvo = t;
+    return Campo::ok;
+}
+
+Campo extrai(std::istream& in, const char* arquivo, int& alvo, std::string& campo) {
+    if (!proximo_campo(in, arquivo, campo)) return Campo::ausente;
+    if (!forma_de_inteiro(campo)) return Campo::nao_numero;
+    return converte(campo, alvo);
+}
+
+Campo extrai(std::istream& in, const char* arquivo, float& alvo, std::string& campo) {
+    if (!proximo_campo(in, arquivo, campo)) return Campo::ausente;
+    if (!forma_de_real(campo)) return Campo::nao_numero;
+    return converte(campo, alvo);
+}
+
+// What was wrong with a numeric field that is there but unusable.
+std::string defeito(Campo c, const std::string& campo, bool inteiro) {
+    const char* tipo = inteiro ? "um numero inteiro" : "um numero real";
+    if (c == Campo::nao_numero)
+        return std::string("esperado ") + tipo + ", encontrado " + mostra(campo);
+    return mostra(campo) + (inteiro ? " fora do alcance de um inteiro de 32 bits"
+                                    : " fora do alcance de um real de precisao simples");
+}
+
+// Opens a text input. A file that does not exist gives false when it may be
+// missing, and stops the run when it is required; a file that exists but
+// cannot be read stops the run.
+bool abre_texto(std::ifstream& in, const char* arquivo, bool obrigatorio) {
+    struct stat st;
+    if (::stat(arquivo, &st) != 0) {
+        const int erro = errno;
+        if (erro == ENOENT && !obrigatorio) return false;
+        falha(std::string("nao foi possivel abrir \"") + arquivo + "\": " + std::strerror(erro));
+    }
+    if (S_ISDIR(st.st_mode))
+        falha(std::string("nao foi possivel ler \"") + arquivo + "\": " + std::strerror(EISDIR));
+    errno = 0;
+    in.open(arquivo);
+    if (!in.is_open())
+        falha(std::string("nao foi possivel abrir \"") + arquivo + "\": " +
+              std::strerror(errno != 0 ? errno : EACCES));
+    return true;
+}
+
+// One record of the source or receiver file: three ints, then two floats.
+struct Registro {
+    int inteiros[3];
+    float reais[2];
+};
+
+// Reads a list file: the count, then that many records of five fields. A
+// missing file gives no records (with a warning); an empty file, a count that
+// is not a non-negative int, a record cut short or a field that is not wholly
+// a number stops the run, naming the record and the field.
+std::vector<Registro> le_lista(const char* arquivo, const char* registro, const char* plural,
+                               const char* const nomes[5], const std::string& sem_arquivo) {
+    std::vector<Registro> lista;
+    std::ifstream in;
+    if (!abre_texto(in, arquivo, false)) {
+        aviso(std::string("\"") + arquivo + "\" nao encontrado; " + sem_arquivo);
+        return lista;
+    }
+    const std::string prefixo = std::string("\"") + arquivo + "\": ";
+    std::string campo;
+    int n = 0;
+    const Campo c = extrai(in, arquivo, n, campo);
+    if (c == Campo::ausente)
+        falha(prefixo + "arquivo vazio; esperado o numero de " + plural);
+    if (c != Campo::ok) falha(prefixo + "numero de " + plural + ": " + defeito(c, campo, true));
+    if (n < 0) falha(prefixo + "numero de " + plural + " negativo: " + std::to_string(n));
+    for (int k = 0; k < n; ++k) {
+        Registro r{};
+        for (int q = 0; q < 5; ++q) {
+            const bool inteiro = q < 3;
+            const Campo e = inteiro ? extrai(in, arquivo, r.inteiros[q], campo)
+                                    : extrai(in, arquivo, r.reais[q - 3], campo);
+            if (e == Campo::ok) continue;
+            std::string m = prefixo + registro + " " + std::to_string(k) + ", campo " + nomes[q] + ": ";
+            if (e == Campo::ausente)
+                m += "o arquivo termina antes dele (declara " + std::to_string(n) + " " + plural +
+                     " e traz " + std::to_string(k) + " registros completos)";
+            else
+                m += defeito(e, campo, inteiro);
+            falha(m);
+        }
+        lista.push_back(r);
+    }
+    return lista;
 }
 
 // Checks that a source's or receiver's padded cell lies inside the padded grid.
@@ -113,6 +282,50 @@ void confere_posicao(const char* arquivo, const char* oque, int k, int ix, int i
         falha(m.str());
     }
 }
+
+// ---- Memory ---------------------------------------------------------------
+
+// Bytes the heap takes for one array of the given size: the request and an
+// 8-byte header rounded up to 16 bytes, at least 32 (so many short rows cost
+// more than their floats).
+double bloco(double bytes) { return std::max(32.0, std::ceil((bytes + 8.0) / 16.0) * 16.0); }
+
+// A row-pointer grid: the array of row pointers and one array per row.
+double custo_grade(double nrow, double ncol) {
+    return bloco(8.0 * nrow) + nrow * bloco(4.0 * ncol);
+}
+
+// Columns of the seismogram: room for every receiver, and never fewer than
+// NXbord.
+int colunas_sismog() { return n_rec > NXbord ? n_rec : NXbord; }
+
+// Compares all the run will allocate with the machine's physical memory,
+// before anything large is allocated.
+void confere_memoria() {
+    const double nzb = NZbord, nxb = NXbord;
+    double total = 26.0 * custo_grade(nzb, nxb);  // var1, vp, vs, ro and the 22 others
+    total += custo_grade(NT, colunas_sismog());     // sismog
+    total += custo_grade(NT, n_fonte);              // fonteareal
+    total += bloco(4.0 * nxb) + bloco(4.0 * nzb);   // decaix, decaiz
+    total += bloco(4.0 * Nam);                      // f
+    total += bloco(static_cast<double>(sizeof(SOURCE)) * n_fonte) +
+             bloco(static_cast<double>(sizeof(REC)) * n_rec);
+    const long paginas = ::sysconf(_SC_PHYS_PAGES);
+    const long pagina = ::sysconf(_SC_PAGESIZE);
+    if (paginas <= 0 || pagina <= 0) return;  // unknown: let the allocations decide
+    const double fisica = static_cast<double>(paginas) * static_cast<double>(pagina);
+    if (total <= fisica) return;
+    const double mib = 1024.0 * 1024.0;
+    std::ostringstream m;
+    m << "memoria insuficiente: a modelagem precisa de "
+      << static_cast<long long>(std::ceil(total / mib)) << " MiB (grade com borda de " << NZbord
+      << " x " << NXbord << " celulas, NT = " << NT << ", " << n_fonte << " fontes, " << n_rec
+      << " receptores) e a maquina tem " << static_cast<long long>(fisica / mib)
+      << " MiB de memoria fisica";
+    falha(m.str());
+}
+
+// ---- Output files ---------------------------------------------------------
 
 // Writes the whole padded phidro grid as the snapshot file of step n, column
 // after column.
@@ -134,6 +347,14 @@ void escreve_snapshot(int n, int nxb, int nzb, float** campo) {
     }
     if (!ok) falha(std::string("erro ao escrever o snapshot \"") + bb + "\": " +
                    std::strerror(erro));
+}
+
+// Writes a grid file through the library; its writer reports a failure on
+// standard error itself, and the run then stops without a second message.
+void escreve_saida(int ncol, int nrow, float** g, const char* arquivo) {
+    const int antes = operacao_falhas_de_escrita();
+    op.escreve2df(ncol, nrow, g, arquivo);
+    if (operacao_falhas_de_escrita() != antes) encerra_falha_relatada();
 }
 
 }  // namespace
@@ -167,15 +388,30 @@ void borda(int nx, int nz, int nb, char* arquivo, float** p) {
     if (!fout1)
         falha(std::string("nao foi possivel abrir o arquivo de velocidades \"") + name +
               "\": " + std::strerror(errno));
+    // Values read in full; a file that ends before the model is complete
+    // stops the run rather than leaving zero velocities in the model.
+    long long lidos = 0;
     for (j = 0; j < nx; ++j)
         for (i = 0; i < nz; ++i) {
-            // A value the file does not hold leaves the cell as it was (zero).
             float valor;
-            if (std::fread(&valor, 4, 1, fout1) == 1) var1[i][j] = valor;
+            if (std::fread(&valor, 4, 1, fout1) == 1) {
+                var1[i][j] = valor;
+                ++lidos;
+            }
             vmax = max(var1[i][j], vmax);
             vmin = min(var1[i][j], vmin);
         }
+    const bool erro_de_leitura = std::ferror(fout1) != 0;
+    const int erro = errno;
     std::fclose(fout1);
+    const long long precisa = static_cast<long long>(nx) * nz;
+    if (erro_de_leitura)
+        falha(std::string("erro ao ler o arquivo de velocidades \"") + name + "\": " +
+              std::strerror(erro));
+    if (lidos < precisa)
+        falha(std::string("o arquivo de velocidades \"") + name + "\" tem " +
+              std::to_string(lidos) + " valores, mas o modelo de NX = " + std::to_string(nx) +
+              " por NZ = " + std::to_string(nz) + " precisa de " + std::to_string(precisa));
 
     std::cout << "\nBorda de absorcao " << arquivo << " gerada. Max = " << vmax
               << " e Min = " << vmin;
@@ -422,33 +658,49 @@ void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, in
 // ---------------------------------------------------------------------------
 
 // "parsulv.txt": twelve numbers and the velocity-file name, separated by any
-// whitespace.
+// whitespace. A missing or unreadable file, a missing field or a field that is
+// not wholly a number of its type stops the run, naming the field.
 void le_parametros() {
-    std::ifstream in("parsulv.txt");
-    if (!in.is_open())
-        falha(std::string("nao foi possivel abrir o arquivo de parametros \"parsulv.txt\": ") +
-              std::strerror(errno));
-    extrai(in, NX);
-    extrai(in, NZ);
-    extrai(in, grid);
-    extrai(in, NT);
-    extrai(in, Nam);
-    extrai(in, v);
-    extrai(in, isnapshot);
-    extrai(in, nbord);
-    extrai(in, varalfa);
-    extrai(in, dt);
-    extrai(in, subdt);
-    extrai(in, wvlt);
-    std::string nome;
-    if (in >> nome) {
-        // borda keeps the name in a buffer of 100 characters.
-        if (nome.size() >= sizeof name)
-            falha("\"parsulv.txt\": nome do arquivo de velocidades com " +
-                  std::to_string(nome.size()) + " caracteres (maximo " +
-                  std::to_string(sizeof name - 1) + ")");
-        std::strcpy(filevp, nome.c_str());
+    const char* const arquivo = "parsulv.txt";
+    static const char* const rotulos[13] = {
+        "NX (numero de amostras em X)",       "NZ (numero de amostras em Z)",
+        "grid (dimensao do grid)",            "NT (numero de passos)",
+        "Nam (numero de amostras do pulso)",  "v (frequencia dominante do pulso)",
+        "isnapshot (intervalo de snapshots)", "nbord (largura da borda)",
+        "varalfa (decaimento das bordas)",    "dt (amostragem temporal)",
+        "subdt (subamostragem do sismograma)", "wvlt (opcao de pulso)",
+        "filevp (nome do arquivo de velocidades)"};
+    int* const inteiros[13] = {&NX,  &NZ,      nullptr, &NT,     &Nam,    nullptr, &isnapshot,
+                               &nbord, nullptr, nullptr, &subdt, &wvlt, nullptr};
+    float* const reais[13] = {nullptr, nullptr, &grid,   nullptr, nullptr, &v,     nullptr,
+                              nullptr, &varalfa, &dt,    nullptr, nullptr, nullptr};
+    std::ifstream in;
+    abre_texto(in, arquivo, true);
+    std::string campo;
+    for (int k = 0; k < 13; ++k) {
+        Campo c;
+        if (inteiros[k])
+            c = extrai(in, arquivo, *inteiros[k], campo);
+        else if (reais[k])
+            c = extrai(in, arquivo, *reais[k], campo);
+        else
+            c = proximo_campo(in, arquivo, campo) ? Campo::ok : Campo::ausente;
+        if (c == Campo::ok) continue;
+        std::string m = "\"parsulv.txt\": campo " + std::to_string(k + 1) + ", " + rotulos[k] + ": ";
+        if (c == Campo::ausente)
+            m += "o arquivo termina antes dele (esperados 13 campos, encontrados " +
+                 std::to_string(k) + ")";
+        else
+            m += defeito(c, campo, inteiros[k] != nullptr);
+        falha(m);
     }
+    // The name is held in a string while read; borda keeps it in a buffer of
+    // 100 characters, so a longer name is refused here.
+    if (campo.size() >= sizeof name)
+        falha("\"parsulv.txt\": campo 13, " + std::string(rotulos[12]) + ": nome com " +
+              std::to_string(campo.size()) + " caracteres (maximo " +
+              std::to_string(sizeof name - 1) + ")");
+    std::strcpy(filevp, campo.c_str());
 }
 
 // Limits the run needs; a value outside them stops the run before anything is
@@ -481,23 +733,19 @@ void confere_parametros() {
 }
 
 // "arqfonte.txt": the number of sources, then ix, iz, spare_i, amp, delay per
-// source. A missing file means no sources.
+// source. A missing file means no sources. Every source's padded cell must lie
+// inside the padded grid.
 void le_fontes() {
-    std::ifstream in("arqfonte.txt");
-    extrai(in, n_fonte);
-    if (n_fonte < 0)
-        falha("\"arqfonte.txt\": numero de fontes negativo: " + std::to_string(n_fonte));
-    std::cout << "\n Numero de fontes sismicas....... " << n_fonte << std::endl;
+    static const char* const nomes[5] = {"ix", "iz", "spare_i", "amp", "delay"};
+    const std::vector<Registro> lista =
+        le_lista("arqfonte.txt", "fonte", "fontes", nomes, "a modelagem segue sem fontes");
+    n_fonte = static_cast<int>(lista.size());
     fonteb = new SOURCE[n_fonte]();
     for (int s = 0; s < n_fonte; ++s) {
-        extrai(in, fonteb[s].ix);
-        extrai(in, fonteb[s].iz);
-        extrai(in, fonteb[s].spare_i);
-        extrai(in, fonteb[s].amp);
-        extrai(in, fonteb[s].delay);
-    }
-    for (int s = 0; s < n_fonte; ++s)
+        const Registro& r = lista[s];
+        fonteb[s] = {r.inteiros[0], r.inteiros[1], r.inteiros[2], r.reais[0], r.reais[1]};
         confere_posicao("arqfonte.txt", "fonte", s, fonteb[s].ix, fonteb[s].iz);
+    }
 }
 
 // Wavelet table: column s holds source s's wavelet in rows 0 .. Nam-1 and
@@ -517,27 +765,20 @@ void monta_fonteareal() {
 }
 
 // "arqreceiver.txt": the number of receivers, then ix, iz, spare_i, spare_a,
-// spare_b per receiver. A missing file means no receivers.
+// spare_b per receiver. A missing file means no receivers. Every receiver's
+// padded cell must lie inside the padded grid.
 void le_receptores() {
-    std::ifstream in("arqreceiver.txt");
-    extrai(in, n_rec);
-    if (n_rec < 0)
-        falha("\"arqreceiver.txt\": numero de receptores negativo: " + std::to_string(n_rec));
-    if (n_rec > NXbord)
-        falha("\"arqreceiver.txt\": " + std::to_string(n_rec) +
-              " receptores, mas o sismograma tem lugar para no maximo NX + 2*nbord = " +
-              std::to_string(NXbord));
-    std::cout << "\n Numero de receptores ....... " << n_rec << std::endl;
+    static const char* const nomes[5] = {"ix", "iz", "spare_i", "spare_a", "spare_b"};
+    const std::vector<Registro> lista =
+        le_lista("arqreceiver.txt", "receptor", "receptores", nomes,
+                 "a modelagem segue sem receptores e \"sismog.bin\" fica vazio");
+    n_rec = static_cast<int>(lista.size());
     recb = new REC[n_rec]();
-    for (int r = 0; r < n_rec; ++r) {
-        extrai(in, recb[r].ix);
-        extrai(in, recb[r].iz);
-        extrai(in, recb[r].spare_i);
-        extrai(in, recb[r].spare_a);
-        extrai(in, recb[r].spare_b);
+    for (int k = 0; k < n_rec; ++k) {
+        const Registro& r = lista[k];
+        recb[k] = {r.inteiros[0], r.inteiros[1], r.inteiros[2], r.reais[0], r.reais[1]};
+        confere_posicao("arqreceiver.txt", "receptor", k, recb[k].ix, recb[k].iz);
     }
-    for (int r = 0; r < n_rec; ++r)
-        confere_posicao("arqreceiver.txt", "receptor", r, recb[r].ix, recb[r].iz);
 }
 
 // ---------------------------------------------------------------------------
@@ -586,11 +827,18 @@ int main(int, char**) {
         dtpordz = dt / grid;
         halfNam = Nam / 2;
 
+        // The source and receiver files are read and checked before anything
+        // large is allocated; their counts are logged at their usual places.
+        le_fontes();
+        le_receptores();
+        confere_memoria();
+
         var1 = aloca_grade(NZbord, NXbord);
         vp = aloca_grade(NZbord, NXbord);
         vs = aloca_grade(NZbord, NXbord);
         ro = aloca_grade(NZbord, NXbord);
-        sismog = aloca_grade(NT, NXbord);
+        // A row of the seismogram holds every receiver, even beyond NXbord.
+        sismog = aloca_grade(NT, colunas_sismog());
 
         std::cout << "\nGerando borda de absorcao.\n";
         borda(NX, NZ, nbord, filevp, vp);
@@ -643,9 +891,9 @@ int main(int, char**) {
         dx = grid;
         f = new float[Nam]();
 
-        le_fontes();
+        std::cout << "\n Numero de fontes sismicas....... " << n_fonte << std::endl;
         monta_fonteareal();
-        le_receptores();
+        std::cout << "\n Numero de receptores ....... " << n_rec << std::endl;
 
         std::cout << "calculando os vetores u e v(aguarde)\n";
         mod_sulv2(NXbord, NZbord, NT, Nam, halfNam, n_fonte, fonteb, nbord, dx, dt, izg, vpmax,
@@ -655,16 +903,23 @@ int main(int, char**) {
         NTSISMO = NT - halfNam;
         for (x = 0; x < NX; ++x)
             for (i = 0; i < NZ; ++i) tt2[i][x] = tt[i + nbord][x + nbord];
-        op.escreve2df(NX, NZ, tt2, "matriztt.bin");
+        escreve_saida(NX, NZ, tt2, "matriztt.bin");
 
         std::cout << " Escrevendo sismograma " << std::endl;
-        op.escreve2df(n_rec, NTSISMO, sismog, "sismog.bin");
+        escreve_saida(n_rec, NTSISMO, sismog, "sismog.bin");
 
         std::cout << std::endl;
         std::cout << "Campo de ondas gerado" << std::endl;
         std::cout << "\n\n fim\n";
-    } catch (const std::bad_alloc& e) {
-        falha(std::string("memoria insuficiente para as grades do modelo (") + e.what() + ")");
+    } catch (const std::bad_alloc&) {
+        std::ostringstream m;
+        m << "memoria insuficiente: uma alocacao falhou";
+        if (NXbord > 0)  // the sizes are known once the parameters are checked
+            m << " (grade com borda de " << NZbord << " x " << NXbord << " celulas, NT = " << NT
+              << ", " << n_fonte << " fontes, " << n_rec << " receptores)";
+        else
+            m << " ao ler os arquivos de entrada";
+        falha(m.str());
     }
     return 0;
 }

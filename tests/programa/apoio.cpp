@@ -74,13 +74,13 @@ void Trabalho::receptores(const std::vector<Posicao>& lista) const {
     texto("arqreceiver.txt", lista_texto(lista));
 }
 
-Execucao Trabalho::roda(int threads) const {
+Execucao Trabalho::roda(int threads, const std::string& antes) const {
     const std::string saida = pasta_ + ".stdout";
     const std::string erros = pasta_ + ".stderr";
     std::ostringstream cmd;
     // Passive waiting keeps the threads from spinning on a busy shared machine;
     // it does not change any result.
-    cmd << "cd '" << pasta_ << "' && OMP_NUM_THREADS=" << threads
+    cmd << "cd '" << pasta_ << "' && " << antes << " OMP_NUM_THREADS=" << threads
         << " OMP_WAIT_POLICY=PASSIVE '" << SULV2D_P2_EXE
         << "' > '" << saida << "' 2> '" << erros << "'";
     const int w = std::system(cmd.str().c_str());

@@ -71,8 +71,9 @@ public:
     void fontes(const std::vector<Posicao>& lista) const;      // arqfonte.txt
     void receptores(const std::vector<Posicao>& lista) const;  // arqreceiver.txt
 
-    // Runs the real program here with OMP_NUM_THREADS = threads.
-    Execucao roda(int threads = 2) const;
+    // Runs the real program here with OMP_NUM_THREADS = threads; antes is a
+    // shell command run first in the same shell (a resource limit, say).
+    Execucao roda(int threads = 2, const std::string& antes = "") const;
 
     bool existe(const std::string& nome) const;
     long long tamanho(const std::string& nome) const;  // -1 when missing

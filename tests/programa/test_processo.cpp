@@ -14,10 +14,22 @@
 
 namespace {
 
-// A run that must have ended normally and printed nothing on standard error.
+const std::string kAvisoSemFontes =
+    "sulv2d_p2: aviso: \"arqfonte.txt\" nao encontrado; a modelagem segue sem fontes\n";
+const std::string kAvisoSemReceptores =
+    "sulv2d_p2: aviso: \"arqreceiver.txt\" nao encontrado; a modelagem segue sem receptores e "
+    "\"sismog.bin\" fica vazio\n";
+
+// A run that must have ended normally and printed nothing on standard error
+// but the warnings for a missing source or receiver file.
 void espera_sucesso(const Execucao& e) {
     ASSERT_EQ(e.status, 0) << e.erros;
-    EXPECT_EQ(e.erros, "");
+    std::string erros = e.erros;
+    for (const std::string* a : {&kAvisoSemFontes, &kAvisoSemReceptores}) {
+        const size_t k = erros.find(*a);
+        if (k != std::string::npos) erros.erase(k, a->size());
+    }
+    EXPECT_EQ(erros, "") << e.erros;
     ASSERT_GE(e.saida.size(), 7u);
     EXPECT_EQ(e.saida.substr(e.saida.size() - 7), "\n\n fim\n");
 }
@@ -129,6 +141,7 @@ TEST(ProgramaConsole, SemArquivosDeFonteEReceptor) {
     t.modelo_uniforme(p, 2000.0f);
     const Execucao e = t.roda();
     espera_sucesso(e);
+    EXPECT_EQ(e.erros, kAvisoSemFontes + kAvisoSemReceptores);
     EXPECT_NE(e.saida.find("\n Numero de fontes sismicas....... 0\n"), std::string::npos);
     EXPECT_NE(e.saida.find("\n Numero de receptores ....... 0\n"), std::string::npos);
     EXPECT_EQ(t.tamanho("sismog.bin"), 0);
@@ -372,10 +385,6 @@ TEST(ProgramaEntradaInvalida, ParaComMensagem) {
          "receptor 0"},
         {"numero de receptores negativo", [](Parametros&) {}, nullptr, "-4\n", false,
          "arqreceiver.txt"},
-        {"mais receptores que NXbord", [](Parametros&) {}, nullptr,
-         "11\n0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n"
-         "0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n",
-         false, "arqreceiver.txt"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

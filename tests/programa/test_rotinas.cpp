@@ -176,8 +176,9 @@ TEST(RotinasBorda, Extremos) {
         {{-5, -6, -7, -8}, " gerada. Max = 0 e Min = -8", 0.0f, -8.0f},
         {{2e20f, 3e20f, 4e20f, 5e20f}, " gerada. Max = 5e+20 e Min = 1e+20", 5e20f, 1e20f},
         {{1500, nan_f, 2500, 2000}, " gerada. Max = 2500 e Min = 1500", 2500.0f, 1500.0f},
-        // A short file: the values it lacks stay 0 and count in the extremes.
-        {{1500, 2500, 2000}, " gerada. Max = 2500 e Min = 0", 2500.0f, 0.0f},
+        // Values after the model are ignored, extremes included.
+        {{1500, 2500, 2000, 1800, 9999, -5}, " gerada. Max = 2500 e Min = 1500", 2500.0f,
+         1500.0f},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.fim_msg);

@@ -1,0 +1,483 @@
+// The modelling program on inputs it cannot run on and on outputs it cannot
+// write: one message on standard error naming the file, the field or record
+// and what is wrong, exit status 1, and no output file for an input error.
+// Also the inputs at the edge of what it accepts, which must run as before.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apoio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The default job of Parametros (NX 6, NZ 5, nbord 2, NT 8, Nam 4), with one
+// source and two receivers.
+void prepara_padrao(const Trabalho& t, const Parametros& p) {
+    t.parametros(p);
+    t.modelo_uniforme(p, 2000.0f);
+    t.texto("arqfonte.txt", "1\n2 2 0 1 0\n");
+    t.texto("arqreceiver.txt", "2\n0 0 0 0 0\n5 4 0 0 0\n");
+}
+
+double memoria_fisica() {
+    const long paginas = ::sysconf(_SC_PHYS_PAGES), pagina = ::sysconf(_SC_PAGESIZE);
+    return paginas > 0 && pagina > 0 ? static_cast<double>(paginas) * pagina : 0.0;
+}
+
+size_t linhas(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }
+
+// An input error: status 1, one line on standard error from the program
+// holding every fragment, no "fim", and no output file at all.
+void espera_recusa(const Trabalho& t, const Execucao& e, const std::vector<std::string>& trechos) {
+    EXPECT_EQ(e.status, 1) << e.erros;
+    EXPECT_EQ(e.erros.rfind("sulv2d_p2: ", 0), 0u) << e.erros;
+    EXPECT_EQ(linhas(e.erros), 1u) << e.erros;
+    for (const std::string& s : trechos) EXPECT_NE(e.erros.find(s), std::string::npos) << e.erros;
+    EXPECT_EQ(e.saida.find("fim"), std::string::npos);
+    EXPECT_EQ(e.saida.find(" Passo "), std::string::npos);
+    EXPECT_FALSE(t.existe("matriztt.bin"));
+    EXPECT_FALSE(t.existe("sismog.bin"));
+    EXPECT_TRUE(t.arquivos("snap").empty());
+}
+
+// The thirteen fields of the default job as text, one per line, with field k
+// (from 1) replaced by novo; novo of nullptr drops the fields from k on.
+std::string parsulv_com(int k, const char* novo) {
+    const std::vector<std::string> campos = {"6",  "5",   "10",    "8", "4", "25",     "3",
+                                             "2",  "0.1", "0.001", "1", "1", "vel.bin"};
+    std::string s;
+    for (int q = 1; q <= 13; ++q) {
+        if (q == k && !novo) break;
+        s += (q == k ? std::string(novo) : campos[q - 1]) + "\n";
+    }
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Parameter file
+// ---------------------------------------------------------------------------
+
+TEST(EntradaInvalidaParametros, CamposAusentesOuQueNaoSaoNumeros) {
+    const struct {
+        const char* nome;
+        std::string texto;
+        std::vector<std::string> trechos;
+    } casos[] = {
+        {"vazio", "", {"\"parsulv.txt\"", "campo 1, NX", "encontrados 0"}},
+        {"so brancos", " \n\t\n", {"campo 1, NX", "encontrados 0"}},
+        {"quatro campos", parsulv_com(5, nullptr), {"campo 5, Nam", "esperados 13 campos, encontrados 4"}},
+        {"sem o nome", parsulv_com(13, nullptr), {"campo 13, filevp", "encontrados 12"}},
+        {"NX 1.5", parsulv_com(1, "1.5"), {"campo 1, NX", "esperado um numero inteiro", "\"1.5\""}},
+        {"NZ 5x", parsulv_com(2, "5x"), {"campo 2, NZ", "\"5x\""}},
+        {"NT 1e3", parsulv_com(4, "1e3"), {"campo 4, NT", "esperado um numero inteiro", "\"1e3\""}},
+        {"grid palavra", parsulv_com(3, "dez"), {"campo 3, grid", "esperado um numero real", "\"dez\""}},
+        {"v nan", parsulv_com(6, "nan"), {"campo 6, v", "\"nan\""}},
+        {"dt inf", parsulv_com(10, "inf"), {"campo 10, dt", "\"inf\""}},
+        {"dt hexadecimal", parsulv_com(10, "0x1p-10"), {"campo 10, dt", "\"0x1p-10\""}},
+        {"varalfa com virgula", parsulv_com(9, "0,1"), {"campo 9, varalfa", "\"0,1\""}},
+        {"expoente sem digitos", parsulv_com(9, "1e"), {"campo 9, varalfa", "\"1e\""}},
+        {"wvlt sinal duplo", parsulv_com(12, "--1"), {"campo 12, wvlt", "\"--1\""}},
+        {"NT alem do int", parsulv_com(4, "2147483648"),
+         {"campo 4, NT", "\"2147483648\" fora do alcance de um inteiro"}},
+        {"nbord muito negativo", parsulv_com(8, "-99999999999"), {"campo 8, nbord", "fora do alcance"}},
+        {"dt alem do float", parsulv_com(10, "1e39"),
+         {"campo 10, dt", "\"1e39\" fora do alcance de um real"}},
+        {"campo muito longo", parsulv_com(7, std::string(5000, '7').c_str()),
+         {"campo 7, isnapshot", "(5000 caracteres)"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        t.texto("parsulv.txt", c.texto);
+        espera_recusa(t, t.roda(), c.trechos);
+    }
+}
+
+TEST(EntradaInvalidaParametros, ValoresForaDosLimites) {
+    const struct {
+        const char* nome;
+        std::function<void(Parametros&)> muda;
+        std::vector<std::string> trechos;
+    } casos[] = {
+        {"grid negativo", [](Parametros& p) { p.grid = -10.0f; }, {"grid", "lido -10"}},
+        {"dt negativo", [](Parametros& p) { p.dt = -0.001f; }, {"dt", "lido -0.001"}},
+        {"NZ com borda alem do int", [](Parametros& p) { p.NZ = 2147483647; },
+         {"NZ + 2*nbord = 2147483651"}},
+        // Sizes that fit the index type but not any machine: refused before
+        // anything is allocated, with both figures.
+        {"grade maior que a memoria", [](Parametros& p) { p.NX = 1000000; p.NZ = 1000000; p.nbord = 0; },
+         {"memoria insuficiente", "1000000 x 1000000", "MiB", "memoria fisica"}},
+        // About 200 GB of seismogram and wavelet-table rows.
+        {"NT maior que a memoria", [](Parametros& p) { p.NT = 2147483647; },
+         {"memoria insuficiente", "NT = 2147483647"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (std::string(c.nome) == "NT maior que a memoria" && memoria_fisica() > 150e9) continue;
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        c.muda(p);
+        t.parametros(p);
+        espera_recusa(t, t.roda(), c.trechos);
+    }
+}
+
+TEST(EntradaInvalidaParametros, ArquivoIlegivel) {
+    Trabalho t;
+    Parametros p;
+    prepara_padrao(t, p);
+    fs::remove(t.caminho("parsulv.txt"));
+    fs::create_directory(t.caminho("parsulv.txt"));
+    espera_recusa(t, t.roda(), {"\"parsulv.txt\"", std::strerror(EISDIR)});
+}
+
+// Fields written in other valid forms give the same run, log included;
+// whatever follows the thirteenth field is ignored.
+TEST(EntradaInvalidaParametros, FormasValidasDosNumerosDaoOMesmoTrabalho) {
+    Trabalho a;
+    Parametros p;
+    prepara_padrao(a, p);
+    const Execucao ea = a.roda();
+    ASSERT_EQ(ea.status, 0) << ea.erros;
+
+    Trabalho b;
+    prepara_padrao(b, p);
+    b.texto("parsulv.txt",
+            "+6 05\t10. 8 4 25.0e0 +3 2 .1 1E-3 1 +1 vel.bin mais campos 1.5 que sobram\n");
+    const Execucao eb = b.roda();
+    ASSERT_EQ(eb.status, 0) << eb.erros;
+    EXPECT_EQ(eb.erros, "");
+    EXPECT_EQ(eb.saida, ea.saida);
+    for (const std::string nome : {"matriztt.bin", "sismog.bin", "snap0", "snap3"})
+        EXPECT_EQ(b.bytes(nome), a.bytes(nome)) << nome;
+}
+
+// A frequency of 0 and a decay that underflows to 0 are values like any other.
+TEST(EntradaInvalidaParametros, FrequenciaZeroESubfluxoRodam) {
+    Trabalho t;
+    Parametros p;
+    prepara_padrao(t, p);
+    t.texto("parsulv.txt", "6 5 10 8 4 0 3 2 1e-60 0.001 1 1 vel.bin\n");
+    const Execucao e = t.roda();
+    ASSERT_EQ(e.status, 0) << e.erros;
+    EXPECT_NE(e.saida.find("(calculado):\t0\n"), std::string::npos);
+    EXPECT_NE(e.saida.find("das bordas:\t0\n"), std::string::npos);
+    EXPECT_EQ(t.tamanho("sismog.bin"), 4LL * 2 * 6);
+}
+
+// ---------------------------------------------------------------------------
+// Velocity file
+// ---------------------------------------------------------------------------
+
+TEST(EntradaInvalidaVelocidades, CurtoIlegivelOuNomeLongo) {
+    const struct {
+        const char* nome;
+        std::function<void(const Trabalho&, Parametros&)> prepara;
+        std::vector<std::string> trechos;
+    } casos[] = {
+        {"29 de 30 valores",
+         [](const Trabalho& t, Parametros&) { t.floats("vel.bin", std::vector<float>(29, 2000.0f)); },
+         {"\"vel.bin\" tem 29 valores", "NX = 6 por NZ = 5 precisa de 30"}},
+        {"29 valores e meio",
+         [](const Trabalho& t, Parametros&) {
+             t.texto("vel.bin", std::string(29 * 4 + 2, '\0'));
+         },
+         {"tem 29 valores", "precisa de 30"}},
+        {"vazio", [](const Trabalho& t, Parametros&) { t.texto("vel.bin", ""); },
+         {"tem 0 valores"}},
+        {"diretorio",
+         [](const Trabalho& t, Parametros&) {
+             fs::remove(t.caminho("vel.bin"));
+             fs::create_directory(t.caminho("vel.bin"));
+         },
+         {"\"vel.bin\"", std::strerror(EISDIR)}},
+        {"nome de 5000 caracteres",
+         [](const Trabalho& t, Parametros& p) {
+             p.arquivo = std::string(5000, 'v');
+             t.parametros(p);
+         },
+         {"campo 13, filevp", "nome com 5000 caracteres (maximo 99)"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        c.prepara(t, p);
+        espera_recusa(t, t.roda(), c.trechos);
+    }
+}
+
+// The longest name that fits is read and used.
+TEST(EntradaInvalidaVelocidades, NomeDe99CaracteresServe) {
+    Trabalho t;
+    Parametros p;
+    p.arquivo = std::string(95, 'm') + ".bin";
+    prepara_padrao(t, p);
+    const Execucao e = t.roda();
+    ASSERT_EQ(e.status, 0) << e.erros;
+    EXPECT_NE(e.saida.find("\nArquivo de VP: " + p.arquivo + "\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Source and receiver files
+// ---------------------------------------------------------------------------
+
+TEST(EntradaInvalidaFontesReceptores, RegistrosIncompletosOuInvalidos) {
+    const struct {
+        const char* nome;
+        const char* arquivo;
+        const char* texto;
+        std::vector<std::string> trechos;
+    } casos[] = {
+        {"fontes vazio", "arqfonte.txt", "", {"\"arqfonte.txt\": arquivo vazio", "numero de fontes"}},
+        {"fontes so brancos", "arqfonte.txt", "\n \n", {"arquivo vazio"}},
+        {"contagem palavra", "arqfonte.txt", "duas\n2 2 0 1 0\n",
+         {"numero de fontes: esperado um numero inteiro", "\"duas\""}},
+        {"contagem real", "arqfonte.txt", "1.0\n2 2 0 1 0\n", {"numero de fontes", "\"1.0\""}},
+        {"faltam registros", "arqfonte.txt", "3\n2 2 0 1 0\n3 3 0 1 0\n",
+         {"fonte 2, campo ix", "declara 3 fontes e traz 2 registros completos"}},
+        {"registro cortado", "arqfonte.txt", "1\n2 2 0\n", {"fonte 0, campo amp", "termina antes"}},
+        {"contagem enorme", "arqfonte.txt", "2147483647\n2 2 0 1 0\n",
+         {"fonte 1, campo ix", "declara 2147483647 fontes e traz 1"}},
+        {"contagem alem do int", "arqfonte.txt", "4294967296\n", {"numero de fontes", "fora do alcance"}},
+        {"amp palavra", "arqfonte.txt", "1\n2 2 0 um 0\n", {"fonte 0, campo amp", "\"um\""}},
+        {"ix real", "arqfonte.txt", "2\n2 2 0 1 0\n2.5 2 0 1 0\n",
+         {"fonte 1, campo ix", "esperado um numero inteiro", "\"2.5\""}},
+        {"delay alem do float", "arqfonte.txt", "1\n2 2 0 1 1e40\n",
+         {"fonte 0, campo delay", "fora do alcance de um real"}},
+        {"receptores vazio", "arqreceiver.txt", "", {"\"arqreceiver.txt\": arquivo vazio"}},
+        {"receptor faltando", "arqreceiver.txt", "2\n0 0 0 0 0\n",
+         {"receptor 1, campo ix", "declara 2 receptores e traz 1"}},
+        {"receptor iz palavra", "arqreceiver.txt", "1\n0 fundo 0 0 0\n",
+         {"receptor 0, campo iz", "\"fundo\""}},
+        {"spare_b alem do float", "arqreceiver.txt", "1\n0 0 0 0 -1e39\n",
+         {"receptor 0, campo spare_b", "fora do alcance"}},
+        {"spare_i real", "arqreceiver.txt", "1\n0 0 0.5 0 0\n", {"receptor 0, campo spare_i"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        t.texto(c.arquivo, c.texto);
+        std::vector<std::string> trechos = c.trechos;
+        trechos.push_back(std::string("\"") + c.arquivo + "\"");
+        espera_recusa(t, t.roda(), trechos);
+    }
+}
+
+TEST(EntradaInvalidaFontesReceptores, ArquivoQueExisteMasNaoSeLe) {
+    for (const char* arquivo : {"arqfonte.txt", "arqreceiver.txt"}) {
+        SCOPED_TRACE(arquivo);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        fs::remove(t.caminho(arquivo));
+        fs::create_directory(t.caminho(arquivo));
+        espera_recusa(t, t.roda(), {std::string("\"") + arquivo + "\"", std::strerror(EISDIR)});
+    }
+}
+
+// A missing file is no sources or no receivers, with a one-line warning each;
+// the run completes and writes both files.
+TEST(EntradaInvalidaFontesReceptores, ArquivoAusenteAvisaESegue) {
+    const struct {
+        const char* ausente;
+        const char* aviso;
+        long long sismo;
+    } casos[] = {
+        {"arqfonte.txt",
+         "sulv2d_p2: aviso: \"arqfonte.txt\" nao encontrado; a modelagem segue sem fontes\n",
+         4LL * 2 * 6},
+        {"arqreceiver.txt",
+         "sulv2d_p2: aviso: \"arqreceiver.txt\" nao encontrado; a modelagem segue sem receptores "
+         "e \"sismog.bin\" fica vazio\n",
+         0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ausente);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        fs::remove(t.caminho(c.ausente));
+        const Execucao e = t.roda();
+        ASSERT_EQ(e.status, 0) << e.erros;
+        EXPECT_EQ(e.erros, c.aviso);
+        EXPECT_EQ(e.saida.substr(e.saida.size() - 7), "\n\n fim\n");
+        EXPECT_EQ(t.tamanho("matriztt.bin"), 4LL * p.NX * p.NZ);
+        EXPECT_EQ(t.tamanho("sismog.bin"), c.sismo);
+    }
+}
+
+// Records after the count are ignored, like anything after the last field.
+TEST(EntradaInvalidaFontesReceptores, RegistrosAlemDaContagemSaoIgnorados) {
+    Trabalho a, b;
+    Parametros p;
+    prepara_padrao(a, p);
+    prepara_padrao(b, p);
+    b.texto("arqfonte.txt", "1\n2 2 0 1 0\n3 3 0 5 0 lixo\n");
+    b.texto("arqreceiver.txt", "2\n0 0 0 0 0\n5 4 0 0 0\n99 99 0 0 0 e mais\n");
+    const Execucao ea = a.roda(), eb = b.roda();
+    ASSERT_EQ(eb.status, 0) << eb.erros;
+    EXPECT_EQ(eb.saida, ea.saida);
+    EXPECT_EQ(b.bytes("sismog.bin"), a.bytes("sismog.bin"));
+    EXPECT_EQ(b.bytes("matriztt.bin"), a.bytes("matriztt.bin"));
+}
+
+// More receivers than the padded grid has columns: every receiver gets its
+// trace, and the traces are those that the receivers give on their own.
+TEST(EntradaInvalidaFontesReceptores, MaisReceptoresQueColunas) {
+    Parametros p;  // NXbord = 10
+    std::vector<Posicao> muitos;
+    for (int k = 0; k < 13; ++k) muitos.push_back({k % 6, k / 6});
+    const std::vector<Posicao> primeiros(muitos.begin(), muitos.begin() + 10);
+    const std::vector<Posicao> ultimos(muitos.begin() + 10, muitos.end());
+    std::string tracos[3];
+    const std::vector<Posicao>* listas[3] = {&muitos, &primeiros, &ultimos};
+    for (int q = 0; q < 3; ++q) {
+        Trabalho t;
+        prepara_padrao(t, p);
+        t.receptores(*listas[q]);
+        const Execucao e = t.roda();
+        ASSERT_EQ(e.status, 0) << e.erros;
+        EXPECT_NE(e.saida.find("\n Numero de receptores ....... " +
+                               std::to_string(listas[q]->size()) + "\n"),
+                  std::string::npos);
+        tracos[q] = t.bytes("sismog.bin");
+    }
+    const size_t por_traco = 4 * static_cast<size_t>(p.NT - p.Nam / 2);
+    ASSERT_EQ(tracos[0].size(), 13 * por_traco);
+    EXPECT_EQ(tracos[0], tracos[1] + tracos[2]);
+    EXPECT_NE(tracos[2], std::string(tracos[2].size(), '\0'));
+}
+
+// ---------------------------------------------------------------------------
+// Output files that cannot be written
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool tem_dev_full() {
+    FILE* f = std::fopen("/dev/full", "wb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+enum class Obstaculo { diretorio, dispositivo_cheio };
+
+void obstrui(const Trabalho& t, const std::string& nome, Obstaculo o) {
+    if (o == Obstaculo::diretorio)
+        fs::create_directory(t.caminho(nome));
+    else
+        fs::create_symlink("/dev/full", t.caminho(nome));
+}
+
+}  // namespace
+
+// "matriztt.bin" and "sismog.bin": the library's writer says what failed, the
+// program adds nothing and stops with status 1 before the closing lines.
+TEST(SaidaInvalida, ArquivosFinais) {
+    const bool cheio = tem_dev_full();
+    const struct {
+        const char* nome;
+        Obstaculo o;
+        const char* motivo;
+    } casos[] = {
+        {"matriztt.bin", Obstaculo::diretorio, "nao foi possivel criar"},
+        {"matriztt.bin", Obstaculo::dispositivo_cheio, "erro ao fechar"},
+        {"sismog.bin", Obstaculo::diretorio, "nao foi possivel criar"},
+        {"sismog.bin", Obstaculo::dispositivo_cheio, "erro ao fechar"},
+    };
+    for (const auto& c : casos) {
+        if (c.o == Obstaculo::dispositivo_cheio && !cheio) continue;
+        SCOPED_TRACE(testing::Message() << c.nome << " " << c.motivo);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        obstrui(t, c.nome, c.o);
+        const Execucao e = t.roda();
+        EXPECT_EQ(e.status, 1);
+        EXPECT_EQ(linhas(e.erros), 1u) << e.erros;
+        EXPECT_NE(e.erros.find(std::string("\"") + c.nome + "\""), std::string::npos) << e.erros;
+        EXPECT_NE(e.erros.find(c.motivo), std::string::npos) << e.erros;
+        const int erro = c.o == Obstaculo::diretorio ? EISDIR : ENOSPC;
+        EXPECT_NE(e.erros.find(std::strerror(erro)), std::string::npos) << e.erros;
+        EXPECT_EQ(e.saida.find("Campo de ondas gerado"), std::string::npos);
+        EXPECT_EQ(e.saida.find("fim"), std::string::npos);
+        const bool primeiro = std::string(c.nome) == "matriztt.bin";
+        // The seismogram is written only after the travel-time file.
+        EXPECT_EQ(t.existe("sismog.bin"), !primeiro);
+        EXPECT_EQ(e.saida.find(" Escrevendo sismograma ") != std::string::npos, !primeiro);
+    }
+}
+
+// A snapshot on a full device stops the run at its step, with one message:
+// a small one fails when it is closed, a large one while it is written.
+TEST(SaidaInvalida, SnapshotEmDispositivoCheio) {
+    if (!tem_dev_full()) GTEST_SKIP() << "/dev/full not available";
+    const struct {
+        int NX, NZ;
+        const char* motivo;
+    } casos[] = {
+        {6, 5, "erro ao fechar o snapshot \"snap3\""},    // 10 x 9 values: one buffer
+        {40, 40, "erro ao escrever o snapshot \"snap3\""},  // 44 x 44 values: more
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        Trabalho t;
+        Parametros p;
+        p.NX = c.NX;
+        p.NZ = c.NZ;
+        prepara_padrao(t, p);
+        obstrui(t, "snap3", Obstaculo::dispositivo_cheio);
+        const Execucao e = t.roda();
+        EXPECT_EQ(e.status, 1);
+        EXPECT_EQ(e.erros, std::string("sulv2d_p2: ") + c.motivo + ": " + std::strerror(ENOSPC) + "\n");
+        EXPECT_NE(e.saida.find(" Passo 3 de 6\n"), std::string::npos);
+        EXPECT_EQ(e.saida.find(" Passo 4 de 6"), std::string::npos);
+        EXPECT_EQ(e.saida.find("fim"), std::string::npos);
+        EXPECT_TRUE(t.existe("snap0"));
+        EXPECT_FALSE(t.existe("matriztt.bin"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// An allocation that fails despite the memory check
+// ---------------------------------------------------------------------------
+
+// Under a limit on the address space, a model that the machine could hold
+// fails to allocate: a message with the grid size, not an uncaught exception.
+// (Under AddressSanitizer a failed allocation aborts by design, and its shadow
+// memory does not fit such a limit.)
+TEST(SaidaInvalida, AlocacaoQueFalhaDaMensagem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under AddressSanitizer";
+#endif
+    if (memoria_fisica() < 8e9) GTEST_SKIP() << "needs a machine with 8 GB";
+    Trabalho t;
+    Parametros p;
+    p.NX = 6000;  // 144 MB a grid, 3.7 GB in all
+    p.NZ = 6000;
+    p.nbord = 0;
+    t.parametros(p);
+    t.texto("arqfonte.txt", "1\n2 2 0 1 0\n");
+    t.texto("arqreceiver.txt", "1\n0 0 0 0 0\n");
+    espera_recusa(t, t.roda(2, "ulimit -v 300000 &&"),
+                  {"memoria insuficiente: uma alocacao falhou", "6000 x 6000"});
+}
