@@ -6,6 +6,7 @@
 // downward); angles are measured from the horizontal. A ray with angle > 0 steps
 // up and to the left, one with angle <= 0 to the right (and up when < 0).
 #include "LIBOP0.h"
+#include "interno.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,8 +17,7 @@
 
 namespace {
 
-// pi as the library uses it: 4*atan(1) in double, stored as single.
-inline float pi_simples() { return static_cast<float>(4.0 * std::atan(1.0)); }
+using interno::pi_simples;
 
 // Number of cells of an ncol x nrow grid, 0 for an empty grid.
 inline long long celulas(int ncol, int nrow) {
