@@ -1,6 +1,7 @@
 // Tomography cells (upaelementos, downelementos), ray-to-cell mapping
 // (mapeiaraio) and the tomography matrix (montamatriz).
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +16,7 @@ namespace {
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float Inf = std::numeric_limits<float>::infinity();
 
-// Row-pointer array of exactly nlin rows of `largura` floats in one block, so
-// the sanitizer sees any access past the last row.
-struct Tabela {
-    std::vector<float> bloco;
-    std::vector<float*> p;
-    int largura;
-    Tabela(long long nlin, int larg, float valor = -7.0f)
-        : bloco(static_cast<size_t>(nlin) * larg, valor), largura(larg) {
-        for (long long i = 0; i < nlin; ++i)
-            p.push_back(bloco.data() + static_cast<size_t>(i) * larg);
-    }
-    Tabela(std::initializer_list<std::vector<float>> linhas, int larg)
-        : Tabela(static_cast<long long>(linhas.size()), larg) {
-        long long i = 0;
-        for (const auto& l : linhas) {
-            for (size_t j = 0; j < l.size(); ++j) p[i][j] = l[j];
-            ++i;
-        }
-    }
-    Tabela(const Tabela&) = delete;
-    Tabela(Tabela&&) = default;
-    float* operator[](long long i) { return p[i]; }
-    float** g() { return p.data(); }
-};
+using apoio::Tabela;
 
 Tabela grade(int ncol, int nrow, const std::function<float(int, int)>& v) {
     Tabela t(nrow, ncol);
@@ -296,7 +274,7 @@ Montagem monta(Tabela& reg1, Tabela& reg2, Tabela& saida, Tabela& mat, std::vect
                int nel, int nray) {
     operacao op;
     Montagem m;
-    int n1 = static_cast<int>(reg1.p.size()), n2 = static_cast<int>(reg2.p.size());
+    int n1 = static_cast<int>(reg1.nlin), n2 = static_cast<int>(reg2.nlin);
     m.console = captura([&] {
         op.montamatriz(nullptr, &nel, &nray, &n1, &n2, reg1.g(), reg2.g(), saida.g(), mat.g(),
                        tvec.data(), &m.neq);
