@@ -43,6 +43,26 @@ inline float espalhamento(float d, double quatropi) {
     return static_cast<float>(1.0 / (static_cast<double>(d) * quatropi));
 }
 
+// Diffraction time T = d1/v + d2/v and amplitude A = (g1*g2)*s of a
+// diffractor of strength s whose legs d1, d2 spread by g1, g2, as the two
+// grid-driven members form them. (scattershotnmo1 forms its amplitude as
+// (g1*ampdif)*g2, a different rounding, and keeps its own.)
+inline void tempo_amplitude(float d1, float d2, float v, float s, double quatropi, float& T,
+                            float& A) {
+    T = d1 / v + d2 / v;
+    const float g1 = espalhamento(d1, quatropi);
+    const float g2 = espalhamento(d2, quatropi);
+    A = (g1 * g2) * s;
+}
+
+// Gaussian envelope exp(-(pi*fm*tau)^2) of the pulse of the two grid-driven
+// members: pfm*tau in single, squared and exponentiated in double, stored as
+// single. (scattershotnmo1 forms (pi*tau)*fm, a different rounding.)
+inline float envoltoria(float pfm, float tau) {
+    const double p = static_cast<double>(pfm * tau);
+    return static_cast<float>(std::exp(-(p * p)));
+}
+
 // Square of an integer offset, exact while it is below 2^53.
 inline double quadrado(long long d) {
     const double x = static_cast<double>(d);
@@ -165,16 +185,12 @@ void operacao::scattershotnmo(int* nx, int* nz, float** vel, float** vel0, float
             const float d2 = std::sqrt(a2 * h2 + b * h2);
             if (d1 == 0.0f || d2 == 0.0f) continue;  // zero leg: infinite spreading
 
-            const float v = vrms[iz][ix];
-            const float T = d1 / v + d2 / v;
-            const float g1 = espalhamento(d1, quatropi);
-            const float g2 = espalhamento(d2, quatropi);
-            const float A = (g1 * g2) * scat[iz][ix];
+            float T, A;
+            tempo_amplitude(d1, d2, vrms[iz][ix], scat[iz][ix], quatropi, T, A);
 
             for (std::size_t j = 0; j < ns; ++j) {
                 const float tau = static_cast<float>(j) * dtt - T;
-                const double p = static_cast<double>(pfm * tau);
-                const float e = static_cast<float>(std::exp(-(p * p)));
+                const float e = envoltoria(pfm, tau);
                 acum[j] += (e * A) * (1.0f - (c2 * tau) * tau);
             }
         }
@@ -223,16 +239,12 @@ void operacao::scattershotnmoab(int* nx, int* nz, float** vel, float** vel0, flo
             const float d2 = perna_dupla(*dh, static_cast<long long>(ix) - xr, iz);
             if (d1 == 0.0f || d2 == 0.0f) continue;  // zero leg: infinite spreading
 
-            const float v = vrms[iz][ix];
-            const float T = d1 / v + d2 / v;
-            const float g1 = espalhamento(d1, quatropi);
-            const float g2 = espalhamento(d2, quatropi);
-            const float A = (g1 * g2) * scat[iz][ix];
+            float T, A;
+            tempo_amplitude(d1, d2, vrms[iz][ix], scat[iz][ix], quatropi, T, A);
 
             for (std::size_t j = 0; j < ns; ++j) {
                 const float tau = static_cast<float>(j) * dtt - T;
-                const double p = static_cast<double>(pfm * tau);
-                const float e = static_cast<float>(std::exp(-(p * p)));
+                const float e = envoltoria(pfm, tau);
                 const float q =
                     static_cast<float>(1.0 - 2.0 * static_cast<double>((c * tau) * tau));
                 pulso[j] = (e * A) * q;
