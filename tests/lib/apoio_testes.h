@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -194,6 +195,15 @@ struct Tabela {
     const float* operator[](long long i) const { return ptr[static_cast<std::size_t>(i)]; }
     float** g() { return ptr.data(); }
 };
+
+// A grid of nrow rows by ncol columns held in a Tabela of exactly nrow rows,
+// cell (r, c) holding v(r, c).
+inline Tabela tabela_de(int ncol, int nrow, const std::function<float(int, int)>& v) {
+    Tabela t(nrow, ncol);
+    for (int r = 0; r < nrow; ++r)
+        for (int c = 0; c < ncol; ++c) t[r][c] = v(r, c);
+    return t;
+}
 
 }  // namespace apoio
 

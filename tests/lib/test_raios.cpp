@@ -14,14 +14,7 @@
 namespace {
 
 using apoio::Tabela;
-
-// Velocity grid of nrow rows by ncol columns, v(row, column).
-Tabela modelo(int ncol, int nrow, const std::function<float(int, int)>& v) {
-    Tabela m(nrow, ncol);
-    for (int r = 0; r < nrow; ++r)
-        for (int c = 0; c < ncol; ++c) m[r][c] = v(r, c);
-    return m;
-}
+using apoio::tabela_de;  // velocity grids: tabela_de(ncol, nrow, v(row, column))
 
 struct Tracado {
     int npts = -1, narr = -1, npts2 = -1, narr2 = -1, nrays = -1;
@@ -65,7 +58,7 @@ std::vector<std::string> linhas_de(const std::string& s) {
 // ---------------------------------------------------------------- rt ------
 
 TEST(RaiosRT, RaioVerticalEmModeloUniforme) {
-    Tabela vel = modelo(100, 60, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(100, 60, [](int, int) { return 2000.0f; });
     Tabela pts(60, 8), arr(1, 3);
     const Tracado t = traca(vel, 50, 40, 10, 5.0f, 10.0f, 1.0f, 90.0f, 91.0f, pts, arr);
     EXPECT_EQ(t.nrays, 1);
@@ -103,7 +96,7 @@ TEST(RaiosRT, TamanhoDoLeque) {
         {-30, 30, 1, 60}, {30, -30, 1, 0}, {10, 10, 1, 0}, {0, 10, 0, 0},   {0, 10, nan, 0},
         {0, 10, -1, 0},   {0, inf, 1, 0},  {0, 10, 4, 2},  {nan, 10, 1, 0},
     };
-    Tabela vel = modelo(100, 60, [](int, int) { return 1500.0f; });
+    Tabela vel = tabela_de(100, 60, [](int, int) { return 1500.0f; });
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.th0 << " " << c.th1 << " " << c.dth);
         Tabela pts(6000, 8), arr(60, 3);
@@ -140,7 +133,7 @@ TEST(RaiosRT, DoisRaiosDeTresEQuatroPassos) {
     // 90 degrees: straight up, 3 steps. 120 degrees: the straight part of an
     // angle > 0 is taken backwards, so it goes up and to the right, and the
     // next angle, from the step itself, is -60: 4 steps to the target row.
-    Tabela vel = modelo(10, 8, [](int, int) { return 1000.0f; });
+    Tabela vel = tabela_de(10, 8, [](int, int) { return 1000.0f; });
     Tabela pts(7, 8), arr(2, 3);
     const Tracado t = traca(vel, 5, 5, 2, 1.0f, 1.0f, 30.0f, 90.0f, 150.0f, pts, arr);
     EXPECT_EQ(t.nrays, 2);
@@ -160,7 +153,7 @@ TEST(RaiosRT, DoisRaiosDeTresEQuatroPassos) {
 TEST(RaiosRT, SaidaPelosLadosEPasseHorizontal) {
     // -10 degrees leaves through the right side, 10 degrees through the left,
     // 0 degrees runs along its row toward larger columns: records, no arrival.
-    Tabela vel = modelo(100, 60, [](int, int) { return 2500.0f; });
+    Tabela vel = tabela_de(100, 60, [](int, int) { return 2500.0f; });
     Tabela pts(3000, 8), arr(3, 3);
     const Tracado t = traca(vel, 50, 40, 10, 5.0f, 10.0f, 10.0f, -10.0f, 20.0f, pts, arr);
     EXPECT_EQ(t.nrays, 3);
@@ -220,7 +213,7 @@ TEST(RaiosRT, CurvaturaNoGradienteDeVelocidade) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        Tabela vel = modelo(60, 60, c.v);
+        Tabela vel = tabela_de(60, 60, c.v);
         Tabela pts(2000, 8), arr(1, 3);
         const Tracado t =
             traca(vel, c.ix0, 50, 10, 5.0f, 10.0f, 1.0f, c.angulo, c.angulo + 1.0f, pts, arr);
@@ -244,7 +237,7 @@ TEST(RaiosRT, RaiosNasBordasNaoLeemForaDaGrade) {
         {1, 6, 0, -80, 100, 10}, {6, 6, 1, -80, 100, 10}, {1, 1, 0, 0, 180, 15},
         {4, 6, -3, 60, 120, 5},  {6, 4, -50, -90, 90, 7},
     };
-    Tabela vel = modelo(8, 8, [](int r, int c) { return 1000.0f + 100.0f * r + 37.0f * c; });
+    Tabela vel = tabela_de(8, 8, [](int r, int c) { return 1000.0f + 100.0f * r + 37.0f * c; });
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.ix0 << "," << c.iz0 << " -> " << c.izend);
         Tabela pts(64 * 63, 8), arr(64, 3);
@@ -269,7 +262,7 @@ TEST(RaiosRT, RaiosNasBordasNaoLeemForaDaGrade) {
 
 TEST(RaiosRT, RaioParadoParaNoLimiteDosBuffers) {
     // A zero step never moves: each ray ends after ncol*nrow-1 steps with no arrival.
-    Tabela vel = modelo(6, 5, [](int, int) { return 1000.0f; });
+    Tabela vel = tabela_de(6, 5, [](int, int) { return 1000.0f; });
     Tabela pts(2 * 29, 8), arr(2, 3);
     const Tracado t = traca(vel, 3, 3, 1, 0.0f, 10.0f, 5.0f, 80.0f, 90.0f, pts, arr);
     EXPECT_EQ(t.nrays, 2);
@@ -279,7 +272,7 @@ TEST(RaiosRT, RaioParadoParaNoLimiteDosBuffers) {
 }
 
 TEST(RaiosRT, LequeMaiorQueOsBuffersFicaNoQueCabe) {
-    Tabela vel = modelo(4, 4, [](int, int) { return 1000.0f; });
+    Tabela vel = tabela_de(4, 4, [](int, int) { return 1000.0f; });
     Tabela pts(16 * 15, 8), arr(16, 3);
     const Tracado t = traca(vel, 2, 2, 1, 10.0f, 10.0f, 1.0f, 0.0f, 1.0e6f, pts, arr);
     EXPECT_EQ(t.nrays, 16);
@@ -299,7 +292,7 @@ TEST(RaiosRT, PontoDePartidaForaDosLimitesNaoDaChegada) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.ncol << "x" << c.nrow << " (" << c.ix0 << ","
                                           << c.iz0 << ") -> " << c.izend);
-        Tabela vel = modelo(c.ncol, c.nrow, [](int, int) { return 1000.0f; });
+        Tabela vel = tabela_de(c.ncol, c.nrow, [](int, int) { return 1000.0f; });
         Tabela pts(1, 8), arr(1, 3);
         const Tracado t =
             traca(vel, c.ix0, c.iz0, c.izend, 1.0f, 1.0f, 10.0f, 60.0f, 120.0f, pts, arr);
@@ -327,7 +320,7 @@ TEST(RaiosRT, CoordenadaNaoFinitaTerminaSemChegada) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        Tabela vel = modelo(40, 40, c.v);
+        Tabela vel = tabela_de(40, 40, c.v);
         Tabela pts(40 * 40 * 3, 8), arr(3, 3);
         const Tracado t = traca(vel, 20, 30, 5, 5.0f, c.h, 10.0f, 80.0f, 110.0f, pts, arr);
         EXPECT_EQ(t.nrays, 3);
@@ -431,7 +424,7 @@ TEST(RaiosBusca2P, AnguloDeMiraDaPrimeiraPassada) {
     };
     const Caso casos[] = {{10, 10, 45.0f}, {20, 50, 68.199f}, {-20, 50, -68.199f},
                           {40, 20, 26.565f}};
-    Tabela vel = modelo(100, 60, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(100, 60, [](int, int) { return 2000.0f; });
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dz);
         const int ix0 = 50, iz0 = 55;
@@ -465,7 +458,7 @@ TEST(RaiosBusca2P, ConvergeNoReceptorENaFonte) {
     const float ds = 5.0f, h = 10.0f, dtheta = 2.0f, half = 10.0f, tol = 0.5f;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        Tabela vel = modelo(80, 60, c.v);
+        Tabela vel = tabela_de(80, 60, c.v);
         const Busca b = busca(vel, ix0, iz0, ixr, izr, ixs, izs, ds, h, dtheta, half, tol);
         const std::vector<float> er = erros(b, " erro rec = ");
         const std::vector<float> ef = erros(b, " erro fonte = ");
@@ -501,7 +494,7 @@ TEST(RaiosBusca2P, FonteRecomecaDoPassoInicial) {
     // The same target for both searches: the source search repeats the
     // receiver's passes line for line, so it starts again from dtheta and the
     // full first fan.
-    Tabela vel = modelo(80, 60, [](int r, int) { return 1500.0f + 25.0f * r; });
+    Tabela vel = tabela_de(80, 60, [](int r, int) { return 1500.0f + 25.0f * r; });
     const Busca b = busca(vel, 40, 50, 20, 5, 20, 5, 5.0f, 10.0f, 2.0f, 10.0f, 0.5f);
     const size_t n = (b.linhas.size() - 2) / 2;
     ASSERT_GE(n, 5u);
@@ -517,7 +510,7 @@ TEST(RaiosBusca2P, FonteRecomecaDoPassoInicial) {
 
 TEST(RaiosBusca2P, AlvoNaVerticalDoPonto) {
     // ix0 = ixr: aimed straight up; the vertical ray of the first fan hits.
-    Tabela vel = modelo(60, 60, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(60, 60, [](int, int) { return 2000.0f; });
     const Busca b = busca(vel, 30, 50, 30, 10, 30, 10, 5.0f, 10.0f, 1.0f, 10.0f, 0.5f);
     const std::vector<float> er = erros(b, " erro rec = ");
     ASSERT_EQ(er.size(), 1u);
@@ -532,7 +525,7 @@ TEST(RaiosBusca2P, TerminaEmTempoFinitoComOMelhorPasse) {
     // A tolerance no pass can meet (0, NaN, negative): the fans double until the
     // next would not fit the lists; the record is the pass with the least error.
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Tabela vel = modelo(60, 40, [](int r, int) { return 1500.0f + 20.0f * r; });
+    Tabela vel = tabela_de(60, 40, [](int r, int) { return 1500.0f + 20.0f * r; });
     for (float tol : {0.0f, nan, -1.0f}) {
         SCOPED_TRACE(tol);
         const Busca b = busca(vel, 30, 35, 17, 4, 41, 6, 5.0f, 10.0f, 1.0f, 10.0f, tol);
@@ -565,7 +558,7 @@ TEST(RaiosBusca2P, LequeDegeneradoNaoInventaResultado) {
         {"passo de raio zero", 1.0f, 10.0f, 0.0f, 0},
         {"passo de raio maior que a diagonal", 1.0f, 10.0f, 1.0e6f, 0},
     };
-    Tabela vel = modelo(60, 60, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(60, 60, [](int, int) { return 2000.0f; });
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const Busca b = busca(vel, 30, 50, 10, 30, 10, 30, c.ds, 10.0f, c.dtheta, c.half, 0.1f);
@@ -592,7 +585,7 @@ TEST(RaiosBusca2P, LequeDegeneradoNaoInventaResultado) {
 TEST(RaiosBusca2P, AlvoInalcancavelNaoDevolveValoresVelhos) {
     // The receiver is found; the source row lies above the grid, so no ray of
     // any pass arrives: its record must not repeat the receiver's ray.
-    Tabela vel = modelo(40, 40, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(40, 40, [](int, int) { return 2000.0f; });
     const Busca b = busca(vel, 20, 35, 10, 5, 25, -8, 5.0f, 10.0f, 1.0f, 10.0f, 2.0f);
     const std::vector<float> ef = erros(b, " erro fonte = ");
     ASSERT_GE(ef.size(), 2u);
@@ -614,7 +607,7 @@ namespace {
 TEST(RaiosBusca2P, ParaQuandoOProximoLequeNaoCabeNasListas) {
     // One step crosses the whole model (D = 1), so the lists hold 20 * 1000 * 1
     // records: fans of 20, 38, 76, ..., 19456 rays fit, the next (38912) does not.
-    Tabela vel = modelo(200, 200, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(200, 200, [](int, int) { return 2000.0f; });
     const Busca b = busca(vel, 190, 150, 140, 100, 140, 100, 250.0f, 1.0f, 1.0f, 10.0f, -1.0f);
     EXPECT_EQ(erros(b, " erro rec = ").size(), 11u);
     EXPECT_EQ(erros(b, " erro fonte = ").size(), 11u);
@@ -626,7 +619,7 @@ TEST(RaiosBusca2P, PasseFinalSemChegadaDevolveOMelhorPasseAnterior) {
     // A - 1 of the first fan lands inside (column 199.3); every later fan starts
     // at A - 0.5 and leaves through the right side. The search runs out of room
     // and reports the first pass's ray, not values left from the last pass.
-    Tabela vel = modelo(200, 200, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(200, 200, [](int, int) { return 2000.0f; });
     const Busca b = busca(vel, 10, 190, 118, 100, 118, 100, 250.0f, 1.0f, 1.0f, 1.0f, 1.0f);
     const std::vector<float> er = erros(b, " erro rec = ");
     ASSERT_GE(er.size(), 3u);

@@ -17,13 +17,7 @@ const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float Inf = std::numeric_limits<float>::infinity();
 
 using apoio::Tabela;
-
-Tabela grade(int ncol, int nrow, const std::function<float(int, int)>& v) {
-    Tabela t(nrow, ncol);
-    for (int r = 0; r < nrow; ++r)
-        for (int c = 0; c < ncol; ++c) t[r][c] = v(r, c);
-    return t;
-}
+using apoio::tabela_de;
 
 const std::string cabecalho = "\nMODULO PARA REDUCAO DO NUMERO DE ELEMENTOS (CELULAS)\n";
 
@@ -59,7 +53,7 @@ TEST(TomografiaCelulas, BlocosERegistros) {
         SCOPED_TRACE(::testing::Message() << c.ncol << "x" << c.nrow << " / " << c.b1 << "x"
                                           << c.b2);
         // Cells outside every element are NaN: reading one would spoil a mean.
-        Tabela vel = grade(c.ncol, c.nrow, [&](int r, int k) {
+        Tabela vel = tabela_de(c.ncol, c.nrow, [&](int r, int k) {
             if (k >= c.nx * c.b1 || r >= c.nz * c.b2) return NaN;
             return 1000.0f + 37.0f * r + 11.0f * k;
         });
@@ -87,7 +81,7 @@ TEST(TomografiaCelulas, BlocosERegistros) {
 }
 
 TEST(TomografiaCelulas, ElementoQuatroDaGradeDezPorSeis) {
-    Tabela vel = grade(10, 6, [](int, int) { return 1500.0f; });
+    Tabela vel = tabela_de(10, 6, [](int, int) { return 1500.0f; });
     Tabela velc(3, 3), el(9, 6);
     operacao op;
     captura([&] { op.upaelementos(10, 6, vel.g(), velc.g(), el.g(), 3, 2); });
@@ -135,7 +129,7 @@ TEST(TomografiaCelulas, BlocoNaoPositivoNaoDaElementos) {
                           {0, 0, 3, 2, "0"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.b1 << "," << c.b2);
-        Tabela vel = grade(10, 6, [](int, int) { return 1000.0f; });
+        Tabela vel = tabela_de(10, 6, [](int, int) { return 1000.0f; });
         Tabela velc(1, 1), el(1, 6);
         operacao op;
         const std::string s =
@@ -147,11 +141,11 @@ TEST(TomografiaCelulas, BlocoNaoPositivoNaoDaElementos) {
 }
 
 TEST(TomografiaCelulas, IdaEVoltaPreservaCelulasDescobertas) {
-    Tabela vel = grade(10, 7, [](int r, int c) { return 1000.0f + 50.0f * r + 10.0f * c; });
+    Tabela vel = tabela_de(10, 7, [](int r, int c) { return 1000.0f + 50.0f * r + 10.0f * c; });
     Tabela velc(3, 3), el(9, 6);
     operacao op;
     captura([&] { op.upaelementos(10, 7, vel.g(), velc.g(), el.g(), 3, 2); });
-    Tabela fina = grade(10, 7, [](int, int) { return -1.0f; });
+    Tabela fina = tabela_de(10, 7, [](int, int) { return -1.0f; });
     const std::string s = captura([&] { op.downelementos(3, 3, fina.g(), el.g(), 0, 0); });
     EXPECT_EQ(s, cabecalho + " Numero de elementos = 9\n");
     for (int r = 0; r < 7; ++r)
@@ -179,7 +173,7 @@ TEST(TomografiaCelulas, DownelementosIgnoraRegistrosInvalidos) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Tabela el({{0, 0, 2, 0, 2, 5}, c.e, {0, 1, 3, 1, 3, 6}, {0, 3, 3, 0, 4, 8}}, 6);
-        Tabela vel = grade(4, 4, [](int, int) { return 0.0f; });
+        Tabela vel = tabela_de(4, 4, [](int, int) { return 0.0f; });
         operacao op;
         const std::string s = captura([&] { op.downelementos(2, 2, vel.g(), el.g(), 0, 0); });
         EXPECT_EQ(s, cabecalho + " Numero de elementos = 4\n");
@@ -194,7 +188,7 @@ TEST(TomografiaCelulas, DownelementosIgnoraRegistrosInvalidos) {
     };
     for (const SemElemento& nb : {SemElemento{0, 3, "0"}, {-2, -2, "4"}, {3, -1, "-3"}}) {
         Tabela el(1, 6, 1.0f);
-        Tabela vel = grade(4, 4, [](int, int) { return 0.0f; });
+        Tabela vel = tabela_de(4, 4, [](int, int) { return 0.0f; });
         operacao op;
         const std::string s =
             captura([&] { op.downelementos(nb.nbx, nb.nbz, vel.g(), el.g(), 0, 0); });
@@ -213,7 +207,7 @@ std::vector<float> ponto(float raio, float ds, float z, float x) {
 
 TEST(TomografiaMapa, PontosPorElementoEComprimentos) {
     // Elements of the 10x6 grid in 3x2 blocks.
-    Tabela vel = grade(10, 6, [](int, int) { return 1000.0f; });
+    Tabela vel = tabela_de(10, 6, [](int, int) { return 1000.0f; });
     Tabela velc(3, 3), el(9, 6);
     operacao op;
     captura([&] { op.upaelementos(10, 6, vel.g(), velc.g(), el.g(), 3, 2); });
@@ -226,7 +220,7 @@ TEST(TomografiaMapa, PontosPorElementoEComprimentos) {
                 ponto(2, 0.5f, 1.0f, 4.0f)},  // element 1
                8);
     Tabela er(5, 3);
-    Tabela len = grade(3, 9, [](int, int) { return 1.0f; });
+    Tabela len = tabela_de(3, 9, [](int, int) { return 1.0f; });
     int npts = 6, nel = 9, ner = -1;
     const std::string s =
         captura([&] { op.mapeiaraio(&npts, &nel, &ner, pts.g(), el.g(), er.g(), len.g()); });
@@ -383,7 +377,7 @@ TEST(TomografiaPontaAPonta, MatrizVezesVagarosidadeDaOsTempos) {
     // Two blocks side by side, 2000 and 3000 m/s. Rays from the lower left
     // rise to the right, many crossing into the faster block.
     const int ncol = 60, nrow = 40;
-    Tabela vel = grade(ncol, nrow, [](int, int c) { return c < 30 ? 2000.0f : 3000.0f; });
+    Tabela vel = tabela_de(ncol, nrow, [](int, int c) { return c < 30 ? 2000.0f : 3000.0f; });
     operacao op;
     Tabela velc(1, 2), el(2, 6);
     captura([&] { op.upaelementos(ncol, nrow, vel.g(), velc.g(), el.g(), 30, 40); });
