@@ -37,6 +37,14 @@ inline float de_bits(std::uint32_t u) {
 // pi as the library forms it: 4*atan(1) in double, stored as single.
 inline float pi_simples() { return static_cast<float>(4.0 * std::atan(1.0)); }
 
+// Closed form of the Ricker wavelet of peak 10000 in double, at a lag of k
+// samples from its peak: 10000 (1 - 2a) exp(-a), a = (pi fm dt k)^2.
+inline double ricker_exato(int k, double fm, double dt) {
+    const double pi = 4.0 * std::atan(1.0);
+    const double a = std::pow(pi * fm * dt * k, 2);
+    return 10000.0 * (1.0 - 2.0 * a) * std::exp(-a);
+}
+
 // ---------------------------------------------------------------- console
 
 // Sends std::cout to a string while alive.

@@ -43,12 +43,7 @@ float ricker_der_ref(int k, float fm, float dt) {
     return termo_exp(k, fm, dt) * static_cast<float>(1.0 - 2.0 * static_cast<double>(x));
 }
 
-// Ricker wavelet in double, closed form: 10000 (1 - 2a) exp(-a), a = (pi fm dt k)^2.
-double ricker_exato(int k, double fm, double dt) {
-    const double pi = 4.0 * std::atan(1.0);
-    const double a = std::pow(pi * fm * dt * k, 2);
-    return 10000.0 * (1.0 - 2.0 * a) * std::exp(-a);
-}
+using apoio::ricker_exato;
 
 // Gaussian border decay at distance d: single product, double square and exponential.
 float decai(float d, float alfa) {
