@@ -27,6 +27,7 @@
 //    factor; it is left out of that trace instead of filling it with inf/NaN;
 //  - a negative sample count writes no sample and allocates nothing.
 #include "LIBOP0.h"
+#include "interno.h"
 
 #include <cmath>
 #include <cstddef>
@@ -34,14 +35,33 @@
 
 namespace {
 
-// pi as the library uses it: 4*atan(1) in double, stored as single.
-inline float pi_simples() { return static_cast<float>(4.0 * std::atan(1.0)); }
+using interno::pi_simples;
 
-// The same value, with its single-precision square and 4*pi in double, held as
-// constants by the aperture member.
-constexpr float kPi = 3.1415927f;
-constexpr float kPi2 = 9.869605f;
-constexpr double k4Pi = 12.566370964050293;
+// Spherical spreading 1/(4*pi*d) of a leg of length d: the product and the
+// quotient in double, stored as single.
+inline float espalhamento(float d, double quatropi) {
+    return static_cast<float>(1.0 / (static_cast<double>(d) * quatropi));
+}
+
+// Diffraction time T = d1/v + d2/v and amplitude A = (g1*g2)*s of a
+// diffractor of strength s whose legs d1, d2 spread by g1, g2, as the two
+// grid-driven members form them. (scattershotnmo1 forms its amplitude as
+// (g1*ampdif)*g2, a different rounding, and keeps its own.)
+inline void tempo_amplitude(float d1, float d2, float v, float s, double quatropi, float& T,
+                            float& A) {
+    T = d1 / v + d2 / v;
+    const float g1 = espalhamento(d1, quatropi);
+    const float g2 = espalhamento(d2, quatropi);
+    A = (g1 * g2) * s;
+}
+
+// Gaussian envelope exp(-(pi*fm*tau)^2) of the pulse of the two grid-driven
+// members: pfm*tau in single, squared and exponentiated in double, stored as
+// single. (scattershotnmo1 forms (pi*tau)*fm, a different rounding.)
+inline float envoltoria(float pfm, float tau) {
+    const double p = static_cast<double>(pfm * tau);
+    return static_cast<float>(std::exp(-(p * p)));
+}
 
 // Square of an integer offset, exact while it is below 2^53.
 inline double quadrado(long long d) {
@@ -165,16 +185,12 @@ void operacao::scattershotnmo(int* nx, int* nz, float** vel, float** vel0, float
             const float d2 = std::sqrt(a2 * h2 + b * h2);
             if (d1 == 0.0f || d2 == 0.0f) continue;  // zero leg: infinite spreading
 
-            const float v = vrms[iz][ix];
-            const float T = d1 / v + d2 / v;
-            const float g1 = static_cast<float>(1.0 / (static_cast<double>(d1) * quatropi));
-            const float g2 = static_cast<float>(1.0 / (static_cast<double>(d2) * quatropi));
-            const float A = (g1 * g2) * scat[iz][ix];
+            float T, A;
+            tempo_amplitude(d1, d2, vrms[iz][ix], scat[iz][ix], quatropi, T, A);
 
             for (std::size_t j = 0; j < ns; ++j) {
                 const float tau = static_cast<float>(j) * dtt - T;
-                const double p = static_cast<double>(pfm * tau);
-                const float e = static_cast<float>(std::exp(-(p * p)));
+                const float e = envoltoria(pfm, tau);
                 acum[j] += (e * A) * (1.0f - (c2 * tau) * tau);
             }
         }
@@ -191,17 +207,23 @@ void operacao::scattershotnmoab(int* nx, int* nz, float** vel, float** vel0, flo
     const int n = prepara_difratores(*nx, *nz, vel, vel0, vrms, scat, lista, ixl, izl);
     *nscat = n;
 
+    // pi, its single-precision square (9.869605f) and 4*pi in double
+    // (12.566370964050293), formed as the other two members form them.
+    const float pi = pi_simples();
+    const float pi2 = pi * pi;
+    const double quatropi = static_cast<double>(pi) * 4.0;
+
     const int ntrace = *ntr;
     if (ntrace < 1) return;
     // Aperture angle to radians in single precision, its tangent in double.
-    const float theta = (*abertura * kPi) / 180.0f;
+    const float theta = (*abertura * pi) / 180.0f;
     const double tga = std::tan(static_cast<double>(theta));
 
     const std::size_t ns = amostras(*nt);
     if (ns == 0) return;
 
-    const float pfm = kPi * *fm;
-    const float c = *fm * (kPi2 * *fm);
+    const float pfm = pi * *fm;
+    const float c = *fm * (pi2 * *fm);
     const float dtt = *dt;
     std::vector<float> pulso(ns);
 
@@ -217,16 +239,12 @@ void operacao::scattershotnmoab(int* nx, int* nz, float** vel, float** vel0, flo
             const float d2 = perna_dupla(*dh, static_cast<long long>(ix) - xr, iz);
             if (d1 == 0.0f || d2 == 0.0f) continue;  // zero leg: infinite spreading
 
-            const float v = vrms[iz][ix];
-            const float T = d1 / v + d2 / v;
-            const float g1 = static_cast<float>(1.0 / (static_cast<double>(d1) * k4Pi));
-            const float g2 = static_cast<float>(1.0 / (static_cast<double>(d2) * k4Pi));
-            const float A = (g1 * g2) * scat[iz][ix];
+            float T, A;
+            tempo_amplitude(d1, d2, vrms[iz][ix], scat[iz][ix], quatropi, T, A);
 
             for (std::size_t j = 0; j < ns; ++j) {
                 const float tau = static_cast<float>(j) * dtt - T;
-                const double p = static_cast<double>(pfm * tau);
-                const float e = static_cast<float>(std::exp(-(p * p)));
+                const float e = envoltoria(pfm, tau);
                 const float q =
                     static_cast<float>(1.0 - 2.0 * static_cast<double>((c * tau) * tau));
                 pulso[j] = (e * A) * q;
@@ -274,8 +292,8 @@ void operacao::scattershotnmo1(int& nx, int& nz, float** vel, int& ixd, int& izd
         } else {
             const float v = velcopia[izd][ixd];
             const float T = d1 / v + d2 / v;
-            const float g1 = static_cast<float>(1.0 / (static_cast<double>(d1) * quatropi));
-            const float g2 = static_cast<float>(1.0 / (static_cast<double>(d2) * quatropi));
+            const float g1 = espalhamento(d1, quatropi);
+            const float g2 = espalhamento(d2, quatropi);
             const float A = (g1 * ampdif) * g2;
 
             for (std::size_t j = 0; j < ns; ++j) {

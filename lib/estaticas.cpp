@@ -7,15 +7,16 @@
 // the input grid. Target rows are formed in 64 bits, so no constant shift or
 // static can overflow them.
 #include "LIBOP0.h"
+#include "interno.h"
 
 namespace {
 
 // Whole part of a static, or false when it is not finite or does not fit an
 // int; the samples of such a trace have nowhere to go and are dropped.
 inline bool parte_inteira(float s, long long& q) {
-    // The NaN test is implied: every comparison with NaN is false.
-    if (!(s >= -2147483648.0f && s < 2147483648.0f)) return false;
-    q = static_cast<long long>(static_cast<int>(s));
+    int i;
+    if (!interno::trunca_int(s, i)) return false;
+    q = static_cast<long long>(i);
     return true;
 }
 

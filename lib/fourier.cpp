@@ -9,29 +9,15 @@
 // Precision is part of the result: each term is formed in double precision,
 // rounded to single and only then added, in single precision, to its sum.
 #include "LIBOP0.h"
+#include "interno.h"
 
 #include <cmath>
 #include <iostream>
 
 namespace {
 
-// pi as the library uses it: 4*atan(1) in double, stored as single.
-inline float pi_fourier() { return static_cast<float>(4.0 * std::atan(1.0)); }
-
-// Work grid of nrow rows by ncol columns, all zero. Non-positive sizes give an
-// empty grid (no negative allocation size).
-float** grade_zerada(int ncol, int nrow) {
-    const int nr = nrow > 0 ? nrow : 0;
-    const int nc = ncol > 0 ? ncol : 0;
-    float** g = new float*[nr];
-    for (int r = 0; r < nr; ++r) g[r] = new float[nc]();
-    return g;
-}
-
-void libera_grade(float** g, int nrow) {
-    for (int r = 0; r < nrow; ++r) delete[] g[r];
-    delete[] g;
-}
+using interno::GradeTrabalho;
+using interno::pi_simples;
 
 // One term of a complex transform in double: (R + iI)·e^(∓i·angulo), the
 // negative exponent forward, the positive one for the inverse.
@@ -50,42 +36,39 @@ inline void termo_complexo(float re, float im, double angulo, bool inversa, doub
     }
 }
 
-// Row direction of the 2-D transforms of a complex grid: W gets, added in,
-// the transform of every column of (re, im), scaled by c_r. `inversa` picks
-// the positive exponent.
-void direcao_linhas_ri(int ncol, int nrow, float c_r, bool inversa, float** re, float** im,
-                       float** Wr, float** Wi) {
-    const double Dr = (2.0 * static_cast<double>(pi_fourier())) * static_cast<double>(c_r);
-    const double cr = static_cast<double>(c_r);
-    for (int e = 0; e < ncol; ++e) {
-        std::cout << "traco " << e << std::endl;
-        for (int k = 0; k < nrow; ++k) {
-            for (int u = 0; u < nrow; ++u) {
-                const double th = static_cast<double>(u) * (static_cast<double>(k) * Dr);
-                double tr, ti;
-                termo_complexo(re[u][e], im[u][e], th, inversa, tr, ti);
-                Wr[k][e] = Wr[k][e] + static_cast<float>(tr * cr);
-                Wi[k][e] = Wi[k][e] + static_cast<float>(ti * cr);
-            }
-        }
-    }
+// Element i of line e of a grid: with kLinhas the lines are the columns and i
+// runs down the rows, otherwise the lines are the rows and i runs across.
+template <bool kLinhas>
+inline float& elemento(float** g, int i, int e) {
+    return kLinhas ? g[i][e] : g[e][i];
 }
 
-// Column direction of the same transforms: row j of the outputs gets, added
-// in, the transform of row j of W along its columns, scaled by c_c.
-void direcao_colunas_ri(int ncol, int nrow, float c_c, bool inversa, float** Wr, float** Wi,
-                        float** sre, float** sim) {
-    const double Dc = (2.0 * static_cast<double>(pi_fourier())) * static_cast<double>(c_c);
-    const double cc = static_cast<double>(c_c);
-    for (int j = 0; j < nrow; ++j) {
-        std::cout << "linha " << j << std::endl;
-        for (int m = 0; m < ncol; ++m) {
-            for (int u = 0; u < ncol; ++u) {
-                const double ph = static_cast<double>(u) * (static_cast<double>(m) * Dc);
+// One direction of the 2-D transforms of a complex grid. Row direction
+// (kLinhas): W gets, added in, the transform of every column of the input
+// along its rows, the progress label being "traco ". Column direction: row j
+// of the output gets, added in, the transform of row j of the input along its
+// columns, under the label "linha ". Terms are scaled by c; `inversa` picks
+// the positive exponent.
+template <bool kLinhas>
+void direcao_ri(int ncol, int nrow, float c, bool inversa, float** re, float** im, float** sr,
+                float** si) {
+    const int nlinhas = kLinhas ? ncol : nrow;  // lines transformed
+    const int n = kLinhas ? nrow : ncol;        // samples along each line
+    const char* rotulo = kLinhas ? "traco " : "linha ";
+    const double D = (2.0 * static_cast<double>(pi_simples())) * static_cast<double>(c);
+    const double cd = static_cast<double>(c);
+    for (int e = 0; e < nlinhas; ++e) {
+        std::cout << rotulo << e << std::endl;
+        for (int k = 0; k < n; ++k) {
+            for (int u = 0; u < n; ++u) {
+                const double th = static_cast<double>(u) * (static_cast<double>(k) * D);
                 double tr, ti;
-                termo_complexo(Wr[j][u], Wi[j][u], ph, inversa, tr, ti);
-                sre[j][m] = sre[j][m] + static_cast<float>(tr * cc);
-                sim[j][m] = sim[j][m] + static_cast<float>(ti * cc);
+                termo_complexo(elemento<kLinhas>(re, u, e), elemento<kLinhas>(im, u, e), th,
+                               inversa, tr, ti);
+                float& r = elemento<kLinhas>(sr, k, e);
+                float& i = elemento<kLinhas>(si, k, e);
+                r = r + static_cast<float>(tr * cd);
+                i = i + static_cast<float>(ti * cd);
             }
         }
     }
@@ -98,16 +81,13 @@ void tfourier2d_complexa(int ncol, int nrow, bool inversa, float** re, float** i
     const float c_c = ncol > 0 ? 1.0f / static_cast<float>(ncol) : 0.0f;
     const float c_r = nrow > 0 ? 1.0f / static_cast<float>(nrow) : 0.0f;
 
-    float** Wr = grade_zerada(ncol, nrow);
-    float** Wi = grade_zerada(ncol, nrow);
+    GradeTrabalho Wr(nrow, ncol);
+    GradeTrabalho Wi(nrow, ncol);
 
-    direcao_linhas_ri(ncol, nrow, c_r, inversa, re, im, Wr, Wi);
+    direcao_ri<true>(ncol, nrow, c_r, inversa, re, im, Wr.g(), Wi.g());
     std::cout << "\ndirecao X ok\n\n\n";
-    direcao_colunas_ri(ncol, nrow, c_c, inversa, Wr, Wi, sre, sim);
+    direcao_ri<false>(ncol, nrow, c_c, inversa, Wr.g(), Wi.g(), sre, sim);
     std::cout << "\ndirecao Z ok\n\n";
-
-    libera_grade(Wr, nrow);
-    libera_grade(Wi, nrow);
 }
 
 }  // namespace
@@ -119,7 +99,7 @@ void operacao::tfourier(int ncol, int nrow, float /*ignorado*/, float** entrada,
     std::cout << "\nMODULO PARA CALCULO DA TRASNFORMADA DE FOURIER POR TRACO\n";
     if (ncol <= 0 || nrow <= 0) return;
 
-    const float pi = pi_fourier();
+    const float pi = pi_simples();
     const float c = 1.0f / static_cast<float>(nrow);
     const float delta = (pi + pi) * c;
     const double cd = static_cast<double>(c);
@@ -144,12 +124,15 @@ void operacao::tfourier(int ncol, int nrow, float /*ignorado*/, float** entrada,
 }
 
 // Inverse transform of every trace, unscaled: x[k] = sum_u X[u] e^(+2 pi i k u/N).
+// Its imaginary term is summed as cos*I + sin*R, the reverse of the order the
+// complex 2-D inverse uses (termo_complexo): with two NaN inputs the order
+// decides which NaN comes out, so the two are kept apart.
 void operacao::tfourierinv(int ncol, int nrow, float /*ignorado*/, float** re, float** im,
                            float** sre, float** sim) {
     std::cout << "\nMODULO PARA CALCULO DA TRASNFORMADA DE FOURIER INVERSA POR TRACO\n";
     if (ncol <= 0 || nrow <= 0) return;
 
-    const float pi = pi_fourier();
+    const float pi = pi_simples();
     const float delta = (pi + pi) / static_cast<float>(nrow);
 
     for (int e = 0; e < ncol; ++e) {
@@ -178,11 +161,16 @@ void operacao::tfourier2d(int ncol, int nrow, float /*ignorado1*/, float /*ignor
                           float** entrada, float** re, float** im) {
     std::cout << "\nMODULO PARA CALCULO DA TRASNFORMADA DE FOURIER 2D\n";
 
-    float** Wr = grade_zerada(ncol, nrow);
-    float** Wi = grade_zerada(ncol, nrow);
-    const float pi = pi_fourier();
+    GradeTrabalho W_r(nrow, ncol);
+    GradeTrabalho W_i(nrow, ncol);
+    float** Wr = W_r.g();
+    float** Wi = W_i.g();
+    const float pi = pi_simples();
 
-    // Row direction: every column (trace) along its samples.
+    // Row direction: every column (trace) along its samples. The sums are
+    // tfourier's, but they build up in W itself rather than in a local sum;
+    // sharing tfourier's loop changes which NaN comes out when the samples
+    // hold more than one, so the loop stays here.
     if (ncol > 0) {
         const float c_r = nrow > 0 ? 1.0f / static_cast<float>(nrow) : 0.0f;
         const float d_r = (pi + pi) * c_r;
@@ -213,19 +201,14 @@ void operacao::tfourier2d(int ncol, int nrow, float /*ignorado1*/, float /*ignor
                 const float b = static_cast<float>(m) * d_c;
                 for (int u = 0; u < ncol; ++u) {
                     const double ph = static_cast<double>(static_cast<float>(u) * b);
-                    const double co = std::cos(ph);
-                    const double sn = std::sin(ph);
-                    const double R = static_cast<double>(Wr[j][u]);
-                    const double I = static_cast<double>(Wi[j][u]);
-                    re[j][m] = re[j][m] + static_cast<float>(co * R + sn * I);
-                    im[j][m] = im[j][m] + static_cast<float>(co * I - sn * R);
+                    double tr, ti;
+                    termo_complexo(Wr[j][u], Wi[j][u], ph, false, tr, ti);
+                    re[j][m] = re[j][m] + static_cast<float>(tr);
+                    im[j][m] = im[j][m] + static_cast<float>(ti);
                 }
             }
         }
     }
-
-    libera_grade(Wr, nrow);
-    libera_grade(Wi, nrow);
 }
 
 // Forward 2-D transform of a complex grid, scaled by 1/(nrow*ncol), added into
@@ -288,13 +271,14 @@ namespace {
 // Row index of a corner frequency: the single-precision quotient truncated
 // toward zero. A NaN quotient counts as row 0 and a huge or infinite one
 // saturates, so no float-to-integer conversion goes out of range; the limit
-// lies far beyond any grid, so in-range rows are unaffected.
+// lies far beyond any grid, so in-range rows are unaffected. It is the rule
+// of a wavelet's sample shift (NaN to 0, saturation, truncation toward zero)
+// with other bounds: +-1e12 (999999995904 as a float) in 64 bits, not the int
+// range. A ramp's values depend on its far corner (k - i1 + 1)/(i2 - i1 + 1),
+// so the bound is part of the result and stays as it is.
 long long indice_canto(float q) {
-    const float limite = 1.0e12f;
-    if (std::isnan(q)) return 0;
-    if (q >= limite) return static_cast<long long>(limite);
-    if (q <= -limite) return -static_cast<long long>(limite);
-    return static_cast<long long>(q);
+    const long long limite = static_cast<long long>(1.0e12f);
+    return interno::trunca_saturada<long long>(q, -limite, limite);
 }
 
 // Clamp a row index to 0 .. n.

@@ -6,6 +6,7 @@
 // whose line sum is the smallest (modo 0) or the largest (modo 1) is picked,
 // the last trial winning a tie.
 #include "LIBOP0.h"
+#include "interno.h"
 
 #include <cmath>
 #include <limits>
@@ -19,11 +20,13 @@ namespace {
 // A depth whose row index would be negative (a line running a row or more
 // above the top), or whose row coordinate is not finite (hz = 0, a runaway
 // tangent) or beyond any int index, has no sample: it gives NaN, so the line
-// holding it can never be picked.
+// holding it can never be picked. Unlike a tomography record index, a row
+// coordinate between -1 and 0 is accepted and truncates to row 0.
 float amostra(float** imagem, long long c, float z, float hz) {
     const float f = z / hz;
-    if (!(f > -1.0f) || !(f < 2147483648.0f)) return std::numeric_limits<float>::quiet_NaN();
-    const int i = static_cast<int>(f);
+    int i;
+    if (!(f > -1.0f) || !interno::trunca_int(f, i))
+        return std::numeric_limits<float>::quiet_NaN();
     // On a row exactly: that row alone, the next one is not read.
     if (f == static_cast<float>(i)) return imagem[i][c];
     const float D = imagem[i][c];
@@ -50,7 +53,7 @@ void operacao::estimap(int& /*naousado1*/, int& /*naousado2*/, float& hx, float&
     const float inicio = ang0;
     const int ntent = nang > 0 ? nang : 0;
 
-    const float pi = static_cast<float>(4.0 * std::atan(1.0));
+    const float pi = interno::pi_simples();
     const float u = pi / 180.0f;
     const float c0 = imagem[cz][cx];
     const float z0 = static_cast<float>(cz) * dz;

@@ -1,5 +1,6 @@
 // Source wavelets and windows written into a caller's buffer.
 #include "LIBOP0.h"
+#include "interno.h"
 
 #include <climits>
 #include <cmath>
@@ -7,17 +8,11 @@
 
 namespace {
 
-// pi as the library uses it: 4*atan(1) in double, stored as single.
-inline float pi_simples() { return static_cast<float>(4.0 * std::atan(1.0)); }
+using interno::pi_simples;
 
 // Whole-sample shift trunc(q) of the quotient delay/dt. A quotient that does
 // not fit an int (dt = 0, a huge delay) saturates; NaN shifts nothing.
-inline int desloca_amostras(float q) {
-    if (std::isnan(q)) return 0;
-    if (q >= 2147483647.0f) return INT_MAX;
-    if (q <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(q);
-}
+inline int desloca_amostras(float q) { return interno::trunca_saturada<int>(q, INT_MIN, INT_MAX); }
 
 // How the Ricker factor 1 - 2*(pi*fm*dt*E)^2 is formed. The three wavelets
 // agree on it mathematically but round it differently.

@@ -2,6 +2,7 @@
 // Gaussian decay exp(-(d*alfa)^2) across the border; and the attenuation
 // table exp(-pi*p*j/q) by row.
 #include "LIBOP0.h"
+#include "interno.h"
 
 #include <cmath>
 
@@ -34,8 +35,7 @@ void perfil(int N, int nb, float alfa, float* p) {
     for (long long q = 0; q < total; ++q) p[q] = valor_perfil(q, N, nb, alfa);
 }
 
-// pi as the library uses it: 4*atan(1) in double, stored as single.
-inline float pi_simples() { return static_cast<float>(4.0 * std::atan(1.0)); }
+using interno::pi_simples;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // downward); angles are measured from the horizontal. A ray with angle > 0 steps
 // up and to the left, one with angle <= 0 to the right (and up when < 0).
 #include "LIBOP0.h"
+#include "interno.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,8 +17,7 @@
 
 namespace {
 
-// pi as the library uses it: 4*atan(1) in double, stored as single.
-inline float pi_simples() { return static_cast<float>(4.0 * std::atan(1.0)); }
+using interno::pi_simples;
 
 // Number of cells of an ncol x nrow grid, 0 for an empty grid.
 inline long long celulas(int ncol, int nrow) {
@@ -27,7 +27,9 @@ inline long long celulas(int ncol, int nrow) {
 
 // Rays in the fan theta0, theta0 + dtheta, ... up to theta1 (exclusive):
 // trunc((theta1 - theta0)/dtheta) in single precision. An empty, reversed or
-// non-finite fan (a step of zero or NaN) has no ray.
+// non-finite fan (a step of zero or NaN) has no ray. This is a count, not the
+// library's saturating truncation: an infinite quotient gives no ray instead
+// of the largest count, and anything below one ray gives none.
 long long tamanho_leque(float theta0, float theta1, float dtheta) {
     const float q = (theta1 - theta0) / dtheta;
     if (!std::isfinite(q) || !(q >= 1.0f)) return 0;
@@ -136,6 +138,8 @@ Contagens tracar(int ncol, int nrow, int ix0, int iz0, int izend, float ds, floa
                 if (!(z >= 0.0f && z < fnrow)) break;
                 if (s >= max_passos) break;
 
+                // z and x lie inside the grid here (tested above), so their
+                // truncations are cell indices and need no guard.
                 int cz = (s == 0) ? iz0 : static_cast<int>(z);
                 int cx = (s == 0) ? ix0 : static_cast<int>(x);
                 cz = std::clamp(cz, 0, nrow - 1);

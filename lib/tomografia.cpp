@@ -3,6 +3,7 @@
 // system "path length in each element times its slowness = travel time" built
 // from the rays that reached the surface.
 #include "LIBOP0.h"
+#include "interno.h"
 
 #include <cmath>
 #include <iostream>
@@ -11,11 +12,12 @@ namespace {
 
 // A record field read as a grid index: its truncation when the value is a
 // finite non-negative number that fits an int, otherwise false (the field
-// cannot name a row or column and nothing is written through it).
+// cannot name a row or column and nothing is written through it). The int
+// rule is the library's validity-checking truncation; a negative value, even
+// one above -1 that would truncate to 0, names no index here.
 bool indice(float v, int& i) {
-    if (!(v >= 0.0f) || !(v < 2147483648.0f)) return false;
-    i = static_cast<int>(v);
-    return true;
+    if (!(v >= 0.0f)) return false;
+    return interno::trunca_int(v, i);
 }
 
 // Counts passed by pointer; a missing one counts as nothing.

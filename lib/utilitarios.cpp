@@ -3,12 +3,10 @@
 // two-dimensional moving average. Grids are indexed [row][column] and every
 // member takes the number of columns first, then the number of rows.
 #include "LIBOP0.h"
+#include "interno.h"
 
 #include <iostream>
-#include <limits>
-#include <new>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -19,26 +17,7 @@ long long limita(long long v, long long lo, long long hi) {
     return v;
 }
 
-// Number of floats in a work grid of nlin rows by ncol columns; a grid too
-// large to be addressed at all is an exhausted allocation.
-size_t tamanho_grade(long long nlin, long long ncol) {
-    const size_t l = static_cast<size_t>(nlin);
-    const size_t c = static_cast<size_t>(ncol);
-    if (c != 0 && l > std::numeric_limits<size_t>::max() / sizeof(float) / c)
-        throw std::bad_alloc();
-    return l * c;
-}
-
-// A work grid owned by one call: contiguous storage behind row pointers.
-struct GradeTrabalho {
-    std::vector<float> dados;
-    std::vector<float*> linhas;
-    GradeTrabalho(long long nlin, long long ncol)
-        : dados(tamanho_grade(nlin, ncol)), linhas(static_cast<size_t>(nlin)) {
-        for (long long i = 0; i < nlin; ++i)
-            linhas[static_cast<size_t>(i)] = dados.data() + static_cast<size_t>(i * ncol);
-    }
-};
+using interno::GradeTrabalho;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Grid, volume and vector files: layout on disk, round trips, short files and
 // paths that cannot be used.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -42,28 +43,9 @@ float float_em(const std::vector<unsigned char>& b, size_t pos) {
     return x;
 }
 
-uint32_t bits(float x) {
-    uint32_t u;
-    std::memcpy(&u, &x, 4);
-    return u;
-}
-
-float de_bits(uint32_t u) {
-    float x;
-    std::memcpy(&x, &u, 4);
-    return x;
-}
-
-// A row-pointer grid owning its storage.
-struct Grade {
-    int ncol, nrow;
-    std::vector<std::vector<float>> linhas;
-    std::vector<float*> ptr;
-    Grade(int nc, int nr, float v = 0) : ncol(nc), nrow(nr), linhas(nr, std::vector<float>(nc, v)) {
-        for (auto& l : linhas) ptr.push_back(l.data());
-    }
-    float** g() { return ptr.data(); }
-};
+using apoio::Grade;
+using apoio::bits;
+using apoio::de_bits;
 
 }  // namespace
 

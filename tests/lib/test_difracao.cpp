@@ -1,6 +1,7 @@
 // Diffraction gathers: scattering grid, diffractor list, RMS velocities, and
 // the synthetic gathers checked against the analytic diffraction hyperbola.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,32 +13,7 @@
 
 namespace {
 
-// Row-pointer grid whose rows are separate heap blocks of exactly ncol floats,
-// so an access past a row or past the last row is seen by AddressSanitizer.
-struct Grade {
-    int nrow, ncol;
-    std::vector<std::vector<float>> linhas;
-    std::vector<float*> ptr;
-    Grade(int nr, int nc, float v = 0.0f) : nrow(nr), ncol(nc) {
-        linhas.assign(static_cast<size_t>(nr), std::vector<float>(static_cast<size_t>(nc), v));
-        aponta();
-    }
-    Grade(const Grade& o) : nrow(o.nrow), ncol(o.ncol), linhas(o.linhas) { aponta(); }
-    Grade& operator=(const Grade& o) {
-        nrow = o.nrow;
-        ncol = o.ncol;
-        linhas = o.linhas;
-        aponta();
-        return *this;
-    }
-    void aponta() {
-        ptr.clear();
-        for (auto& l : linhas) ptr.push_back(l.data());
-    }
-    float** p() { return ptr.data(); }
-    float& operator()(int r, int c) { return linhas[r][c]; }
-    float operator()(int r, int c) const { return linhas[r][c]; }
-};
+using apoio::Grade;
 
 enum class Membro { Nmo, Ab, Nmo1 };
 
@@ -79,14 +55,14 @@ struct Saida {
     int nscat = -1;
     float ampdif = 0.0f;
     Saida(const Cenario& c, float fundo)
-        : sismo(c.nt > 0 ? c.nt : 1, c.ntr > 0 ? c.ntr : 1, fundo),
-          scat(c.nz, c.nx, -7.0f),
-          vrms(c.nz, c.nx, -7.0f),
-          lista(c.nx * c.nz > 0 ? c.nx * c.nz : 1, 3, -7.0f) {}
+        : sismo(c.ntr > 0 ? c.ntr : 1, c.nt > 0 ? c.nt : 1, fundo),
+          scat(c.nx, c.nz, -7.0f),
+          vrms(c.nx, c.nz, -7.0f),
+          lista(3, c.nx * c.nz > 0 ? c.nx * c.nz : 1, -7.0f) {}
 };
 
 Grade modelo(const Cenario& c) {
-    Grade vel(c.nz, c.nx);
+    Grade vel(c.nx, c.nz);
     for (int r = 0; r < c.nz; ++r)
         for (int col = 0; col < c.nx; ++col) vel(r, col) = r < c.iface ? c.v1 : c.v2;
     return vel;
@@ -98,11 +74,11 @@ Saida roda(Cenario c, float fundo = 0.0f) {
     Saida s(c, fundo);
     Grade vel = modelo(c);
     if (c.m == Membro::Nmo1) {
-        Grade copia(c.nz, c.nx, -1.0f);
+        Grade copia(c.nx, c.nz, -1.0f);
         std::vector<float> trab(c.nt > 0 ? c.nt : 1), pulso(c.nt > 0 ? c.nt : 1);
         float amp = c.ampdif;
-        op.scattershotnmo1(c.nx, c.nz, vel.p(), c.difs[0].ix, c.difs[0].iz, copia.p(), c.ixs,
-                           c.dh, c.drec, c.fm, c.dt, s.sismo.p(), c.nt, c.ntr, amp, nullptr,
+        op.scattershotnmo1(c.nx, c.nz, vel.g(), c.difs[0].ix, c.difs[0].iz, copia.g(), c.ixs,
+                           c.dh, c.drec, c.fm, c.dt, s.sismo.g(), c.nt, c.ntr, amp, nullptr,
                            trab.data(), pulso.data());
         s.ampdif = amp;
         return s;
@@ -110,13 +86,13 @@ Saida roda(Cenario c, float fundo = 0.0f) {
     Grade vel0 = modelo(c);
     for (const auto& d : c.difs) vel0(d.iz, d.ix) = d.vel0;
     if (c.m == Membro::Nmo)
-        op.scattershotnmo(&c.nx, &c.nz, vel.p(), vel0.p(), s.vrms.p(), &c.ixs, &c.dh, &c.drec,
-                          &c.fm, &c.dt, s.sismo.p(), &c.nt, &s.nscat, &c.ntr, s.scat.p(),
-                          s.lista.p());
+        op.scattershotnmo(&c.nx, &c.nz, vel.g(), vel0.g(), s.vrms.g(), &c.ixs, &c.dh, &c.drec,
+                          &c.fm, &c.dt, s.sismo.g(), &c.nt, &s.nscat, &c.ntr, s.scat.g(),
+                          s.lista.g());
     else
-        op.scattershotnmoab(&c.nx, &c.nz, vel.p(), vel0.p(), s.vrms.p(), &c.ixs, &c.dh,
-                            &c.drec, &c.fm, &c.dt, s.sismo.p(), &c.nt, &s.nscat, &c.ntr,
-                            s.scat.p(), s.lista.p(), &c.abertura);
+        op.scattershotnmoab(&c.nx, &c.nz, vel.g(), vel0.g(), s.vrms.g(), &c.ixs, &c.dh,
+                            &c.drec, &c.fm, &c.dt, s.sismo.g(), &c.nt, &s.nscat, &c.ntr,
+                            s.scat.g(), s.lista.g(), &c.abertura);
     return s;
 }
 
@@ -277,7 +253,7 @@ TEST(DifracaoHiperbole, ApiceEMoveout) {
 // factors (each in double precision, stored as single) and the strength. At
 // 120 m that rounding differs from a single-precision 1/(4 pi d).
 TEST(DifracaoHiperbole, AmostraExataNoApiceModeloUniforme) {
-    const double quatropi = double(static_cast<float>(4.0 * std::atan(1.0))) * 4.0;
+    const double quatropi = double(apoio::pi_simples()) * 4.0;
     const float g = static_cast<float>(1.0 / (120.0 * quatropi));
     const float A = (g * g) * 0.5f;
     const float g_simples = 1.0f / (120.0f * static_cast<float>(quatropi));
@@ -376,13 +352,13 @@ TEST(DifracaoGrades, ListaColunaAColunaEScat) {
         vel(3, 0) = 0.0f;  // 0/0: NaN
         vel0(3, 0) = 0.0f;
         if (m == Membro::Nmo)
-            op.scattershotnmo(&c.nx, &c.nz, vel.p(), vel0.p(), s.vrms.p(), &c.ixs, &c.dh,
-                              &c.drec, &c.fm, &c.dt, s.sismo.p(), &c.nt, &s.nscat, &c.ntr,
-                              s.scat.p(), s.lista.p());
+            op.scattershotnmo(&c.nx, &c.nz, vel.g(), vel0.g(), s.vrms.g(), &c.ixs, &c.dh,
+                              &c.drec, &c.fm, &c.dt, s.sismo.g(), &c.nt, &s.nscat, &c.ntr,
+                              s.scat.g(), s.lista.g());
         else
-            op.scattershotnmoab(&c.nx, &c.nz, vel.p(), vel0.p(), s.vrms.p(), &c.ixs, &c.dh,
-                                &c.drec, &c.fm, &c.dt, s.sismo.p(), &c.nt, &s.nscat, &c.ntr,
-                                s.scat.p(), s.lista.p(), &c.abertura);
+            op.scattershotnmoab(&c.nx, &c.nz, vel.g(), vel0.g(), s.vrms.g(), &c.ixs, &c.dh,
+                                &c.drec, &c.fm, &c.dt, s.sismo.g(), &c.nt, &s.nscat, &c.ntr,
+                                s.scat.g(), s.lista.g(), &c.abertura);
         ASSERT_EQ(s.nscat, 5) << nome_membro(m);
         const float esperado[5][2] = {{0, 3}, {3, 2}, {3, 5}, {4, 1}, {6, 0}};
         for (int k = 0; k < 5; ++k) {
@@ -432,16 +408,16 @@ TEST(DifracaoGrades, GradeSemColunasOuLinhas) {
             operacao op;
             int nx = f[0], nz = f[1];
             Grade vel(3, 3, 2000.0f), vel0(3, 3, 1000.0f), vrms(3, 3, -7.0f),
-                scat(3, 3, -7.0f), lista(9, 3, -7.0f), sismo(20, 3, 4.0f);
+                scat(3, 3, -7.0f), lista(3, 9, -7.0f), sismo(3, 20, 4.0f);
             int ixs = 0, drec = 1, nt = 20, ntr = 3, nscat = 99;
             float dh = 10.0f, fm = 25.0f, dt = 0.001f, ab = 45.0f;
             if (m == Membro::Nmo)
-                op.scattershotnmo(&nx, &nz, vel.p(), vel0.p(), vrms.p(), &ixs, &dh, &drec, &fm,
-                                  &dt, sismo.p(), &nt, &nscat, &ntr, scat.p(), lista.p());
+                op.scattershotnmo(&nx, &nz, vel.g(), vel0.g(), vrms.g(), &ixs, &dh, &drec, &fm,
+                                  &dt, sismo.g(), &nt, &nscat, &ntr, scat.g(), lista.g());
             else
-                op.scattershotnmoab(&nx, &nz, vel.p(), vel0.p(), vrms.p(), &ixs, &dh, &drec,
-                                    &fm, &dt, sismo.p(), &nt, &nscat, &ntr, scat.p(),
-                                    lista.p(), &ab);
+                op.scattershotnmoab(&nx, &nz, vel.g(), vel0.g(), vrms.g(), &ixs, &dh, &drec,
+                                    &fm, &dt, sismo.g(), &nt, &nscat, &ntr, scat.g(),
+                                    lista.g(), &ab);
             EXPECT_EQ(nscat, 0);
             for (int r = 0; r < 3; ++r)
                 for (int col = 0; col < 3; ++col) ASSERT_EQ(scat(r, col), -7.0f);
@@ -465,13 +441,13 @@ TEST(DifracaoRepeticao, AberturaSomaAssinanteRepete) {
         std::vector<Grade> apos;
         for (int vez = 0; vez < 2; ++vez) {
             if (m == Membro::Nmo)
-                op.scattershotnmo(&c.nx, &c.nz, vel.p(), vel0.p(), s.vrms.p(), &c.ixs, &c.dh,
-                                  &c.drec, &c.fm, &c.dt, s.sismo.p(), &c.nt, &s.nscat, &c.ntr,
-                                  s.scat.p(), s.lista.p());
+                op.scattershotnmo(&c.nx, &c.nz, vel.g(), vel0.g(), s.vrms.g(), &c.ixs, &c.dh,
+                                  &c.drec, &c.fm, &c.dt, s.sismo.g(), &c.nt, &s.nscat, &c.ntr,
+                                  s.scat.g(), s.lista.g());
             else
-                op.scattershotnmoab(&c.nx, &c.nz, vel.p(), vel0.p(), s.vrms.p(), &c.ixs,
-                                    &c.dh, &c.drec, &c.fm, &c.dt, s.sismo.p(), &c.nt,
-                                    &s.nscat, &c.ntr, s.scat.p(), s.lista.p(), &c.abertura);
+                op.scattershotnmoab(&c.nx, &c.nz, vel.g(), vel0.g(), s.vrms.g(), &c.ixs,
+                                    &c.dh, &c.drec, &c.fm, &c.dt, s.sismo.g(), &c.nt,
+                                    &s.nscat, &c.ntr, s.scat.g(), s.lista.g(), &c.abertura);
             apos.push_back(s.sismo);
         }
         const float fator = m == Membro::Ab ? 2.0f : 1.0f;
@@ -492,11 +468,11 @@ TEST(DifracaoUnico, AmplitudeDivididaACadaChamada) {
     Cenario c = base(Membro::Nmo1);
     c.v1 = c.v2 = 2048.0f;
     operacao op;
-    Grade vel = modelo(c), copia(c.nz, c.nx, -1.0f), s1(c.nt, c.ntr), s2(c.nt, c.ntr);
+    Grade vel = modelo(c), copia(c.nx, c.nz, -1.0f), s1(c.ntr, c.nt), s2(c.ntr, c.nt);
     std::vector<float> trab(c.nt, 9.0f), pulso(c.nt);
     float amp = 3.0f;
-    op.scattershotnmo1(c.nx, c.nz, vel.p(), c.difs[0].ix, c.difs[0].iz, copia.p(), c.ixs, c.dh,
-                       c.drec, c.fm, c.dt, s1.p(), c.nt, c.ntr, amp, nullptr, trab.data(),
+    op.scattershotnmo1(c.nx, c.nz, vel.g(), c.difs[0].ix, c.difs[0].iz, copia.g(), c.ixs, c.dh,
+                       c.drec, c.fm, c.dt, s1.g(), c.nt, c.ntr, amp, nullptr, trab.data(),
                        pulso.data());
     EXPECT_EQ(amp, 3.0f / (2048.0f * 2048.0f));
     for (float x : trab) ASSERT_EQ(x, 0.0f);
@@ -504,8 +480,8 @@ TEST(DifracaoUnico, AmplitudeDivididaACadaChamada) {
     for (int j = 0; j < c.nt; ++j) ASSERT_EQ(pulso[j], s1(j, c.ntr - 1));
     for (int r = 0; r < c.nz; ++r)
         for (int col = 0; col < c.nx; ++col) ASSERT_EQ(copia(r, col), vel(r, col));
-    op.scattershotnmo1(c.nx, c.nz, vel.p(), c.difs[0].ix, c.difs[0].iz, copia.p(), c.ixs, c.dh,
-                       c.drec, c.fm, c.dt, s2.p(), c.nt, c.ntr, amp, nullptr, trab.data(),
+    op.scattershotnmo1(c.nx, c.nz, vel.g(), c.difs[0].ix, c.difs[0].iz, copia.g(), c.ixs, c.dh,
+                       c.drec, c.fm, c.dt, s2.g(), c.nt, c.ntr, amp, nullptr, trab.data(),
                        pulso.data());
     EXPECT_EQ(amp, 3.0f / (2048.0f * 2048.0f) / (2048.0f * 2048.0f));
     const float k = 1.0f / (2048.0f * 2048.0f);
@@ -529,11 +505,11 @@ TEST(DifracaoUnico, SemTracosCopiaEDivide) {
     for (int ntr : {0, -3}) {
         Cenario c = base(Membro::Nmo1);
         operacao op;
-        Grade vel = modelo(c), copia(c.nz, c.nx, -1.0f), sismo(c.nt, 2, 6.0f);
+        Grade vel = modelo(c), copia(c.nx, c.nz, -1.0f), sismo(2, c.nt, 6.0f);
         std::vector<float> trab(c.nt, 9.0f), pulso(c.nt, 9.0f);
         float amp = 5.0f;
-        op.scattershotnmo1(c.nx, c.nz, vel.p(), c.difs[0].ix, c.difs[0].iz, copia.p(), c.ixs,
-                           c.dh, c.drec, c.fm, c.dt, sismo.p(), c.nt, ntr, amp, nullptr,
+        op.scattershotnmo1(c.nx, c.nz, vel.g(), c.difs[0].ix, c.difs[0].iz, copia.g(), c.ixs,
+                           c.dh, c.drec, c.fm, c.dt, sismo.g(), c.nt, ntr, amp, nullptr,
                            trab.data(), pulso.data());
         EXPECT_EQ(amp, 5.0f / (2500.0f * 2500.0f));
         for (int r = 0; r < c.nz; ++r)
@@ -554,11 +530,11 @@ TEST(DifracaoUnico, DifratorForaDaGrade) {
         Cenario c = base(Membro::Nmo1);
         c.difs = {{f[0], f[1], 0.0f}};
         operacao op;
-        Grade vel = modelo(c), copia(c.nz, c.nx, -1.0f), sismo(c.nt, c.ntr, 6.0f);
+        Grade vel = modelo(c), copia(c.nx, c.nz, -1.0f), sismo(c.ntr, c.nt, 6.0f);
         std::vector<float> trab(c.nt, 9.0f), pulso(c.nt, 9.0f);
         float amp = 5.0f;
-        op.scattershotnmo1(c.nx, c.nz, vel.p(), c.difs[0].ix, c.difs[0].iz, copia.p(), c.ixs,
-                           c.dh, c.drec, c.fm, c.dt, sismo.p(), c.nt, c.ntr, amp, nullptr,
+        op.scattershotnmo1(c.nx, c.nz, vel.g(), c.difs[0].ix, c.difs[0].iz, copia.g(), c.ixs,
+                           c.dh, c.drec, c.fm, c.dt, sismo.g(), c.nt, c.ntr, amp, nullptr,
                            trab.data(), pulso.data());
         EXPECT_EQ(amp, 5.0f) << f[0] << "," << f[1];
         for (int r = 0; r < c.nz; ++r)

@@ -1,56 +1,28 @@
 // Stacking, element-wise arithmetic, convolution and spike series.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr float kSentinela = -777.0f;
+constexpr float kSentinela = apoio::kGuarda;
 
-// Row-pointer grid with one guard column after the last column and one guard
-// row after the last row, all holding kSentinela, to catch writes past the end.
 template <typename T>
-struct GradeT {
-    int ncol, nrow;
-    std::vector<std::vector<T>> linhas;
-    std::vector<T*> ptr;
-    GradeT(int nc, int nr, T valor = T(0)) : ncol(nc), nrow(nr) {
-        linhas.assign(nr + 1, std::vector<T>(nc + 1, T(kSentinela)));
-        for (int r = 0; r < nr; ++r)
-            for (int c = 0; c < nc; ++c) linhas[r][c] = valor;
-        for (auto& l : linhas) ptr.push_back(l.data());
-    }
-    GradeT(const std::vector<std::vector<T>>& v)
-        : GradeT(static_cast<int>(v[0].size()), static_cast<int>(v.size())) {
-        for (int r = 0; r < nrow; ++r)
-            for (int c = 0; c < ncol; ++c) linhas[r][c] = v[r][c];
-    }
-    GradeT(const GradeT&) = delete;  // ptr would point into the source
-    GradeT& operator=(const GradeT&) = delete;
-    T** p() { return ptr.data(); }
-    T& operator()(int r, int c) { return linhas[r][c]; }
-    bool guardas_intactas() const {
-        for (int r = 0; r <= nrow; ++r)
-            for (int c = 0; c <= ncol; ++c)
-                if ((r == nrow || c == ncol) && !(linhas[r][c] == T(kSentinela))) return false;
-        return true;
-    }
-};
-using Grade = GradeT<float>;
-using Linhas = std::vector<std::vector<float>>;
+using GradeT = apoio::GradeGuardadaT<T>;
+using Grade = apoio::GradeGuardada;
+using apoio::Linhas;
+using apoio::mesmos_bits;
 
 // Vector of n values followed by one guard element.
 std::vector<float> com_guarda(std::vector<float> v) {
     v.push_back(kSentinela);
     return v;
 }
-
-bool mesmos_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void espera_vetor(const std::vector<float>& obtido, const std::vector<float>& esperado) {
     ASSERT_EQ(obtido.size(), esperado.size());

@@ -1,5 +1,6 @@
 // Static shifts, vertical mutes and the up-down flip.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,38 +13,8 @@
 
 namespace {
 
-constexpr float kGuarda = -777.0f;
-
-// Row-pointer grid with one guard column after the last column and one guard
-// row after the last row, to catch writes past the end.
-struct Grade {
-    int ncol, nrow;
-    std::vector<std::vector<float>> linhas;
-    std::vector<float*> ptr;
-    Grade(int nc, int nr, float valor = 0.0f) : ncol(nc), nrow(nr) {
-        linhas.assign(nr + 1, std::vector<float>(nc + 1, kGuarda));
-        for (int r = 0; r < nr; ++r)
-            for (int c = 0; c < nc; ++c) linhas[r][c] = valor;
-        for (auto& l : linhas) ptr.push_back(l.data());
-    }
-    Grade(const Grade& o) : ncol(o.ncol), nrow(o.nrow), linhas(o.linhas) {
-        for (auto& l : linhas) ptr.push_back(l.data());
-    }
-    Grade& operator=(const Grade&) = delete;
-    float** p() { return ptr.data(); }
-    float& operator()(int r, int c) { return linhas[r][c]; }
-    std::vector<float> coluna(int c) const {
-        std::vector<float> v;
-        for (int r = 0; r < nrow; ++r) v.push_back(linhas[r][c]);
-        return v;
-    }
-    bool guardas_intactas() const {
-        for (int r = 0; r <= nrow; ++r)
-            for (int c = 0; c <= ncol; ++c)
-                if ((r == nrow || c == ncol) && linhas[r][c] != kGuarda) return false;
-        return true;
-    }
-};
+using apoio::kGuarda;
+using Grade = apoio::GradeGuardada;
 
 // Grid whose cell [r][c] holds 100*c + r + 1, all distinct and non-zero.
 Grade numerada(int ncol, int nrow) {

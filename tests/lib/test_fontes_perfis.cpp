@@ -1,6 +1,7 @@
 // The two source wavelets of the modelling program and the damping profiles
 // of its absorbing border.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,10 @@ int indice_do_pico(const std::vector<float>& w, int n) {
     return static_cast<int>(std::max_element(w.begin(), w.begin() + n) - w.begin());
 }
 
-// Closed form of the shifted Ricker sample, in double.
+// Closed form, in double, of sample i of the wavelet of half-length h shifted
+// by D samples: its lag from the peak is i - h + D.
 double ricker_exato(int i, int h, int D, double fm, double dt) {
-    const double pi = 3.14159265358979323846;
-    const double a = std::pow(pi * fm * dt * (i - h + D), 2);
-    return 10000.0 * (1 - 2 * a) * std::exp(-a);
+    return apoio::ricker_exato(i - h + D, fm, dt);
 }
 
 }  // namespace

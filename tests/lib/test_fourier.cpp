@@ -1,5 +1,6 @@
 // Direct Fourier transforms, spectral derivative weights and band-pass taper.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,8 @@
 
 namespace {
 
-// Row-pointer grid of nrow rows by ncol columns owned by the test.
-struct Grade {
-    std::vector<std::vector<float>> linhas;
-    std::vector<float*> ptr;
-    Grade(int ncol, int nrow, float v = 0.0f)
-        : linhas(static_cast<size_t>(nrow), std::vector<float>(static_cast<size_t>(ncol), v)) {
-        for (auto& l : linhas) ptr.push_back(l.data());
-    }
-    float** g() { return ptr.data(); }
-    float& operator()(int r, int c) { return linhas[static_cast<size_t>(r)][static_cast<size_t>(c)]; }
-};
-
-// Sends std::cout to a string while alive.
-class SaidaCapturada {
-public:
-    SaidaCapturada() : antigo_(std::cout.rdbuf(buf_.rdbuf())) {}
-    ~SaidaCapturada() { std::cout.rdbuf(antigo_); }
-    std::string texto() const { return buf_.str(); }
-
-private:
-    std::ostringstream buf_;
-    std::streambuf* antigo_;
-};
+using apoio::Grade;
+using apoio::CapturaCout;
 
 const double PI = 4.0 * std::atan(1.0);
 
@@ -101,7 +81,7 @@ TEST(FourierTraco, CasosPequenosDeQuatroLinhas) {
         const int n = static_cast<int>(cs.x.size());
         Grade in(1, n), re(1, n, 99.0f), im(1, n, -99.0f);  // outputs are overwritten
         for (int r = 0; r < n; ++r) in(r, 0) = cs.x[static_cast<size_t>(r)];
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier(1, n, 123.0f, in.g(), re.g(), im.g());
         for (int k = 0; k < n; ++k) {
             if (cs.tol == 0.0) {
@@ -120,7 +100,7 @@ TEST(FourierTraco, ImpulsoNaLinhaZeroDaUmSobreN) {
     for (int n : {3, 5, 7, 10}) {
         Grade in(1, n), re(1, n), im(1, n);
         in(0, 0) = 1.0f;
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier(1, n, 0.0f, in.g(), re.g(), im.g());
         for (int k = 0; k < n; ++k) {
             EXPECT_EQ(re(k, 0), 1.0f / static_cast<float>(n)) << "n=" << n << " k=" << k;
@@ -136,7 +116,7 @@ TEST(FourierTraco, CadaColunaConfereComDftDeReferencia) {
     Grade in(ncol, nrow), re(ncol, nrow), im(ncol, nrow);
     preenche(in, ncol, nrow, 1);
     {
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier(ncol, nrow, 0.0f, in.g(), re.g(), im.g());
     }
     for (int c = 0; c < ncol; ++c) {
@@ -157,7 +137,7 @@ TEST(FourierTraco, InversaDeUmaLinhaRealDaExponencialSemEscala) {
     Grade re(1, n), im(1, n), sr(1, n, 7.0f), si(1, n, 7.0f);
     re(1, 0) = 1.0f;
     {
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourierinv(1, n, 0.0f, re.g(), im.g(), sr.g(), si.g());
     }
     for (int k = 0; k < n; ++k) {
@@ -168,7 +148,7 @@ TEST(FourierTraco, InversaDeUmaLinhaRealDaExponencialSemEscala) {
     Grade re2(1, n), im2(1, n);
     im2(1, 0) = 1.0f;
     {
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourierinv(1, n, 0.0f, re2.g(), im2.g(), sr.g(), si.g());
     }
     for (int k = 0; k < n; ++k) {
@@ -183,7 +163,7 @@ TEST(FourierTraco, IdaEVoltaDevolveOSinal) {
         const int ncol = 3;
         Grade in(ncol, nrow), re(ncol, nrow), im(ncol, nrow), sr(ncol, nrow), si(ncol, nrow);
         preenche(in, ncol, nrow, 3);
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier(ncol, nrow, 0.0f, in.g(), re.g(), im.g());
         op.tfourierinv(ncol, nrow, 0.0f, re.g(), im.g(), sr.g(), si.g());
         for (int r = 0; r < nrow; ++r)
@@ -199,12 +179,12 @@ TEST(FourierTraco, MensagensExatas) {
     Grade in(1, 2, 1.0f), re(1, 2), im(1, 2);
     std::string t1, t2;
     {
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier(1, 2, 0.0f, in.g(), re.g(), im.g());
         t1 = s.texto();
     }
     {
-        SaidaCapturada s;
+        CapturaCout s;
         Grade sr(1, 2), si(1, 2);
         op.tfourierinv(1, 2, 0.0f, re.g(), im.g(), sr.g(), si.g());
         t2 = s.texto();
@@ -223,12 +203,12 @@ TEST(FourierTraco, TamanhoNuloOuNegativoSoImprimeOTitulo) {
         Grade in(3, 3, 1.0f), a(3, 3, 5.0f), b(3, 3, 6.0f);
         std::string t1, t2;
         {
-            SaidaCapturada s;
+            CapturaCout s;
             op.tfourier(cs.ncol, cs.nrow, 0.0f, in.g(), a.g(), b.g());
             t1 = s.texto();
         }
         {
-            SaidaCapturada s;
+            CapturaCout s;
             op.tfourierinv(cs.ncol, cs.nrow, 0.0f, in.g(), in.g(), a.g(), b.g());
             t2 = s.texto();
         }
@@ -252,7 +232,7 @@ TEST(FourierBidim, GradeRealConstanteSoFrequenciaZero) {
     const float a = 2.5f;
     Grade in(ncol, nrow, a), re(ncol, nrow), im(ncol, nrow);
     {
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier2d(ncol, nrow, 0.0f, 0.0f, in.g(), re.g(), im.g());
     }
     for (int k = 0; k < nrow; ++k)
@@ -270,7 +250,7 @@ TEST(FourierBidim, GradeRealConfereComDftDeReferencia) {
     Grade in(ncol, nrow), zero(ncol, nrow), re(ncol, nrow), im(ncol, nrow);
     preenche(in, ncol, nrow, 2);
     {
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier2d(ncol, nrow, 0.0f, 0.0f, in.g(), re.g(), im.g());
     }
     std::vector<std::vector<double>> er, ei;
@@ -293,7 +273,7 @@ TEST(FourierBidim, GradeComplexaConfereComDftDeReferencia) {
         SCOPED_TRACE(sinal < 0 ? "direta" : "inversa");
         Grade re(ncol, nrow), im(ncol, nrow);
         {
-            SaidaCapturada s;
+            CapturaCout s;
             if (sinal < 0)
                 op.tfourier2dri(ncol, nrow, 0.0f, 0.0f, zr.g(), zi.g(), re.g(), im.g());
             else
@@ -314,7 +294,7 @@ TEST(FourierBidim, CasosExatosDaGradeComplexa) {
     const int ncol = 3, nrow = 4;
     {   // a constant real part gives a at [0][0] and nothing else
         Grade zr(ncol, nrow, 1.75f), zi(ncol, nrow), re(ncol, nrow), im(ncol, nrow);
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier2dri(ncol, nrow, 0.0f, 0.0f, zr.g(), zi.g(), re.g(), im.g());
         for (int k = 0; k < nrow; ++k)
             for (int m = 0; m < ncol; ++m) {
@@ -325,7 +305,7 @@ TEST(FourierBidim, CasosExatosDaGradeComplexa) {
     {   // an imaginary unit at [0][0] spreads 1/(nrow*ncol) into every imaginary output
         Grade zr(ncol, nrow), zi(ncol, nrow), re(ncol, nrow), im(ncol, nrow);
         zi(0, 0) = 1.0f;
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier2dri(ncol, nrow, 0.0f, 0.0f, zr.g(), zi.g(), re.g(), im.g());
         for (int k = 0; k < nrow; ++k)
             for (int m = 0; m < ncol; ++m) {
@@ -337,7 +317,7 @@ TEST(FourierBidim, CasosExatosDaGradeComplexa) {
         const int n = 6;
         Grade zr(1, n), zi(1, n), re(1, n), im(1, n);
         zi(1, 0) = 1.0f;
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier2dri(1, n, 0.0f, 0.0f, zr.g(), zi.g(), re.g(), im.g());
         for (int k = 0; k < n; ++k) {
             EXPECT_NEAR(re(k, 0), std::sin(2 * PI * k / n) / n, 1e-7) << k;
@@ -354,7 +334,7 @@ TEST(FourierBidim, IdaEVoltaComplexaDivideporNrowNcol) {
     preenche(zr, ncol, nrow, 5);
     preenche(zi, ncol, nrow, 6);
     {
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier2dri(ncol, nrow, 0.0f, 0.0f, zr.g(), zi.g(), fr.g(), fi.g());
         op.tfourier2driinv(ncol, nrow, 0.0f, 0.0f, fr.g(), fi.g(), br.g(), bi.g());
     }
@@ -377,7 +357,7 @@ TEST(FourierBidim, SomamNasSaidas) {
     for (int qual : {REAL2D, DIRETA, INVERSA}) {
         SCOPED_TRACE(qual);
         auto chama = [&](Grade& re, Grade& im) {
-            SaidaCapturada s;
+            CapturaCout s;
             if (qual == REAL2D)
                 op.tfourier2d(ncol, nrow, 0.0f, 0.0f, zr.g(), re.g(), im.g());
             else if (qual == DIRETA)
@@ -408,7 +388,7 @@ TEST(FourierBidim, SomamNasSaidas) {
 TEST(FourierBidim, MensagensExatasDaGradeReal) {
     operacao op;
     Grade in(2, 3, 1.0f), re(2, 3), im(2, 3);
-    SaidaCapturada s;
+    CapturaCout s;
     op.tfourier2d(2, 3, 0.0f, 0.0f, in.g(), re.g(), im.g());
     EXPECT_EQ(s.texto(),
               "\nMODULO PARA CALCULO DA TRASNFORMADA DE FOURIER 2D\n"
@@ -422,12 +402,12 @@ TEST(FourierBidim, MensagensExatasDaGradeComplexa) {
     const std::string esperado =
         "traco 0\ntraco 1\n\ndirecao X ok\n\n\nlinha 0\nlinha 1\nlinha 2\n\ndirecao Z ok\n\n";
     {
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier2dri(2, 3, 0.0f, 0.0f, zr.g(), zi.g(), re.g(), im.g());
         EXPECT_EQ(s.texto(), esperado);
     }
     {
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier2driinv(2, 3, 0.0f, 0.0f, zr.g(), zi.g(), re.g(), im.g());
         EXPECT_EQ(s.texto(), esperado);
     }
@@ -453,18 +433,18 @@ TEST(FourierBidim, TamanhoNuloOuNegativo) {
         SCOPED_TRACE(::testing::Message() << cs.ncol << "x" << cs.nrow);
         Grade in(3, 3, 1.0f), a(3, 3, 5.0f), b(3, 3, 6.0f);
         {
-            SaidaCapturada s;
+            CapturaCout s;
             op.tfourier2d(cs.ncol, cs.nrow, 0.0f, 0.0f, in.g(), a.g(), b.g());
             EXPECT_EQ(s.texto(),
                       std::string("\nMODULO PARA CALCULO DA TRASNFORMADA DE FOURIER 2D\n") + cs.real2d);
         }
         {
-            SaidaCapturada s;
+            CapturaCout s;
             op.tfourier2dri(cs.ncol, cs.nrow, 0.0f, 0.0f, in.g(), in.g(), a.g(), b.g());
             EXPECT_EQ(s.texto(), cs.complexa);
         }
         {
-            SaidaCapturada s;
+            CapturaCout s;
             op.tfourier2driinv(cs.ncol, cs.nrow, 0.0f, 0.0f, in.g(), in.g(), a.g(), b.g());
             EXPECT_EQ(s.texto(), cs.complexa);
         }
@@ -484,7 +464,7 @@ TEST(FourierBidim, TamanhoNuloOuNegativo) {
 TEST(FourierBidim, PrecisaoDoAnguloPorMembro) {
     operacao op;
     const int n = 360;
-    const float pi = static_cast<float>(4.0 * std::atan(1.0));
+    const float pi = apoio::pi_simples();
     const float c = 1.0f / static_cast<float>(n);
     const float d_direta = (pi + pi) * c;
     const float d_inversa = (pi + pi) / static_cast<float>(n);
@@ -496,7 +476,7 @@ TEST(FourierBidim, PrecisaoDoAnguloPorMembro) {
         SCOPED_TRACE(qual);
         Grade re(1, n), im(1, n);
         {
-            SaidaCapturada s;
+            CapturaCout s;
             if (qual == TRACO) op.tfourier(1, n, 0.0f, x.g(), re.g(), im.g());
             if (qual == INVERSA_TRACO) op.tfourierinv(1, n, 0.0f, x.g(), zero.g(), re.g(), im.g());
             if (qual == REAL2D) op.tfourier2d(1, n, 0.0f, 0.0f, x.g(), re.g(), im.g());
@@ -619,7 +599,7 @@ TEST(FourierDerivada, SenoRealVoltaCossenoReal) {
         const int n = cs.nrow;
         Grade x(1, n), A(1, n), B(1, n), P(1, n), Q(1, n), yr(1, n), yi(1, n);
         for (int u = 0; u < n; ++u) x(u, 0) = static_cast<float>(std::sin(2 * PI * cs.f * u / n));
-        SaidaCapturada s;
+        CapturaCout s;
         op.tfourier(1, n, 0.0f, x.g(), A.g(), B.g());
         // The spectrum has B != 0 in both halves, nothing at the middle row.
         ASSERT_GT(std::fabs(B(cs.f, 0)), 0.4f);

@@ -1,25 +1,23 @@
 // Centred Ricker wavelet and its first difference, Gaussian window, 3-D
 // damping profiles, 2-D border taper and attenuation table.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 const float SENTINELA = -12345.5f;
 
-float pi_f() { return static_cast<float>(4.0 * std::atan(1.0)); }
-
-// Same bits, NaN included.
-bool mesmos_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using apoio::mesmos_bits;
+using apoio::pi_simples;
 
 // Exponential term of a centred Ricker sample at lag k, single precision.
 float termo_exp(int k, float fm, float dt) {
-    const float B = fm * dt * pi_f();
+    const float B = fm * dt * pi_simples();
     const float E = static_cast<float>(k);
     const float be = B * E;
     return std::exp(-(be * be)) * 10000.0f;
@@ -28,7 +26,7 @@ float termo_exp(int k, float fm, float dt) {
 // Sample at lag k of the centred Ricker wavelet: factor 1 - 2u^2 formed in
 // double from the single u^2 = (E*B)^2.
 float ricker_ref(int k, float fm, float dt) {
-    const float B = fm * dt * pi_f();
+    const float B = fm * dt * pi_simples();
     const float E = static_cast<float>(k);
     const float u = E * B;
     const float u2 = u * u;
@@ -38,19 +36,14 @@ float ricker_ref(int k, float fm, float dt) {
 // Sample at lag k of the wavelet that the difference member starts from:
 // K2 = fm*fm*dt*pi*pi single, (E*K2)*(E*dt) single, 1 - 2*that in double.
 float ricker_der_ref(int k, float fm, float dt) {
-    const float pi = pi_f();
+    const float pi = pi_simples();
     const float K2 = fm * fm * dt * pi * pi;
     const float E = static_cast<float>(k);
     const float x = (E * K2) * (E * dt);
     return termo_exp(k, fm, dt) * static_cast<float>(1.0 - 2.0 * static_cast<double>(x));
 }
 
-// Ricker wavelet in double, closed form: 10000 (1 - 2a) exp(-a), a = (pi fm dt k)^2.
-double ricker_exato(int k, double fm, double dt) {
-    const double pi = 4.0 * std::atan(1.0);
-    const double a = std::pow(pi * fm * dt * k, 2);
-    return 10000.0 * (1.0 - 2.0 * a) * std::exp(-a);
-}
+using apoio::ricker_exato;
 
 // Gaussian border decay at distance d: single product, double square and exponential.
 float decai(float d, float alfa) {
@@ -58,27 +51,11 @@ float decai(float d, float alfa) {
     return static_cast<float>(std::exp(-(x * x)));
 }
 
-// Row-pointer grid with one sentinel row below and one sentinel column to the
-// right, to catch writes past the sizes a member is given.
-struct Grade {
-    std::vector<std::vector<float>> linhas;
-    std::vector<float*> p;
-    Grade(int nrow, int ncol, float v = SENTINELA) {
-        const int nr = nrow > 0 ? nrow : 0, nc = ncol > 0 ? ncol : 0;
-        linhas.assign(nr + 1, std::vector<float>(nc + 1, v));
-        for (auto& l : linhas) p.push_back(l.data());
-    }
-    float** m() { return p.data(); }
-    float at(int j, int i) const { return linhas[j][i]; }
-    bool sentinelas_intactas() const {
-        for (size_t j = 0; j < linhas.size(); ++j)
-            for (size_t i = 0; i < linhas[j].size(); ++i)
-                if ((j + 1 == linhas.size() || i + 1 == linhas[j].size()) &&
-                    linhas[j][i] != SENTINELA)
-                    return false;
-        return true;
-    }
-};
+// Guarded grid of nrow rows by ncol columns whose cells, like its guard row
+// and column, start at SENTINELA, so a member must write every cell it owns.
+apoio::GradeGuardada grade_sentinela(int ncol, int nrow) {
+    return apoio::GradeGuardada(ncol, nrow, SENTINELA, SENTINELA);
+}
 
 }  // namespace
 
@@ -378,22 +355,22 @@ TEST(JanelasDecaimento3d, BordaNulaAlfaNuloEComprimentoNulo) {
 TEST(JanelasDecaimentoOld, GradeSeisPorSete) {
     operacao op;
     const float a = 0.2f;
-    Grade g(6, 7);
-    op.decaimento_old(3, 2, 2, a, g.m());
+    auto g = grade_sentinela(7, 6);
+    op.decaimento_old(3, 2, 2, a, g.p());
     const float e4 = decai(2.0f, a), e1 = decai(1.0f, a);
     const float linha4[7] = {e4, e1, 1, 1, 1, 1, e1};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(g.at(4, i), linha4[i]) << "i=" << i;
-    for (int j = 2; j <= 4; ++j) EXPECT_EQ(g.at(j, 5), 1.0f) << "j=" << j;
-    EXPECT_EQ(g.at(0, 5), e4);
-    EXPECT_EQ(g.at(1, 5), e1);
-    EXPECT_EQ(g.at(5, 5), e1);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(g(4, i), linha4[i]) << "i=" << i;
+    for (int j = 2; j <= 4; ++j) EXPECT_EQ(g(j, 5), 1.0f) << "j=" << j;
+    EXPECT_EQ(g(0, 5), e4);
+    EXPECT_EQ(g(1, 5), e1);
+    EXPECT_EQ(g(5, 5), e1);
     // Corners: r = sqrtf(2nb^2 - a^2 - b^2).
-    EXPECT_EQ(g.at(0, 0), decai(std::sqrt(8.0f), a));
-    EXPECT_EQ(g.at(5, 6), decai(std::sqrt(6.0f), a));
-    EXPECT_EQ(g.at(1, 1), decai(std::sqrt(6.0f), a));
-    EXPECT_NEAR(g.at(0, 0), std::exp(-8.0 * a * a), 1e-6);
-    EXPECT_NEAR(g.at(5, 6), std::exp(-6.0 * a * a), 1e-6);
-    EXPECT_TRUE(g.sentinelas_intactas());
+    EXPECT_EQ(g(0, 0), decai(std::sqrt(8.0f), a));
+    EXPECT_EQ(g(5, 6), decai(std::sqrt(6.0f), a));
+    EXPECT_EQ(g(1, 1), decai(std::sqrt(6.0f), a));
+    EXPECT_NEAR(g(0, 0), std::exp(-8.0 * a * a), 1e-6);
+    EXPECT_NEAR(g(5, 6), std::exp(-6.0 * a * a), 1e-6);
+    EXPECT_TRUE(g.guardas_intactas());
 }
 
 TEST(JanelasDecaimentoOld, FaixasSaoOsPerfisEQuinasSeguemORaio) {
@@ -405,8 +382,8 @@ TEST(JanelasDecaimentoOld, FaixasSaoOsPerfisEQuinasSeguemORaio) {
                  {2, 3, 9, 0.4513f}};
     for (const Caso& c : casos) {
         const int NR = c.nrow + 2 * c.nb, NC = c.ncol + 2 * c.nb;
-        Grade g(NR, NC);
-        op.decaimento_old(c.ncol, c.nrow, c.nb, c.alfa, g.m());
+        auto g = grade_sentinela(NC, NR);
+        op.decaimento_old(c.ncol, c.nrow, c.nb, c.alfa, g.p());
         std::vector<float> px(NC), pz(NR);
         op.decaimento(c.ncol, c.nrow, c.nb, c.alfa, px.data(), pz.data());
         for (int j = 0; j < NR; ++j) {
@@ -426,53 +403,53 @@ TEST(JanelasDecaimentoOld, FaixasSaoOsPerfisEQuinasSeguemORaio) {
                     esperado = decai(std::sqrt(static_cast<float>(2 * c.nb * c.nb - ra * ra - rb * rb)),
                                      c.alfa);
                 }
-                EXPECT_EQ(g.at(j, i), esperado) << "nb=" << c.nb << " j=" << j << " i=" << i;
+                EXPECT_EQ(g(j, i), esperado) << "nb=" << c.nb << " j=" << j << " i=" << i;
             }
         }
-        EXPECT_TRUE(g.sentinelas_intactas()) << "nb=" << c.nb;
+        EXPECT_TRUE(g.guardas_intactas()) << "nb=" << c.nb;
     }
 }
 
 TEST(JanelasDecaimentoOld, BordaNulaOuAlfaNuloDaoUns) {
     operacao op;
-    Grade g0(3, 4);
-    op.decaimento_old(4, 3, 0, 0.9f, g0.m());
-    Grade ga(7, 8);
-    op.decaimento_old(4, 3, 2, 0.0f, ga.m());
+    auto g0 = grade_sentinela(4, 3);
+    op.decaimento_old(4, 3, 0, 0.9f, g0.p());
+    auto ga = grade_sentinela(8, 7);
+    op.decaimento_old(4, 3, 2, 0.0f, ga.p());
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(g0.at(j, i), 1.0f);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(g0(j, i), 1.0f);
     for (int j = 0; j < 7; ++j)
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(ga.at(j, i), 1.0f);
-    EXPECT_TRUE(g0.sentinelas_intactas());
-    EXPECT_TRUE(ga.sentinelas_intactas());
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(ga(j, i), 1.0f);
+    EXPECT_TRUE(g0.guardas_intactas());
+    EXPECT_TRUE(ga.guardas_intactas());
 }
 
 TEST(JanelasDecaimentoOld, SemColunasInternasAindaHaBorda) {
     operacao op;
     const float a = 0.25f;
-    Grade g(5, 4);
-    op.decaimento_old(0, 1, 2, a, g.m());
+    auto g = grade_sentinela(4, 5);
+    op.decaimento_old(0, 1, 2, a, g.p());
     const float e4 = decai(2.0f, a), e1 = decai(1.0f, a);
     // Middle rows 2 and 3: the column profile of inner length 0.
     for (int j = 2; j <= 3; ++j) {
         const float esperado[4] = {e4, e1, 1, e1};
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(g.at(j, i), esperado[i]) << "j=" << j << " i=" << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(g(j, i), esperado[i]) << "j=" << j << " i=" << i;
     }
-    EXPECT_EQ(g.at(0, 2), e4);
-    EXPECT_EQ(g.at(4, 2), e1);
-    EXPECT_EQ(g.at(0, 0), decai(std::sqrt(8.0f), a));
-    EXPECT_TRUE(g.sentinelas_intactas());
+    EXPECT_EQ(g(0, 2), e4);
+    EXPECT_EQ(g(4, 2), e1);
+    EXPECT_EQ(g(0, 0), decai(std::sqrt(8.0f), a));
+    EXPECT_TRUE(g.guardas_intactas());
 }
 
 TEST(JanelasDecaimentoOld, GradeVaziaNaoEscreve) {
     operacao op;
     // NR = 0 (nrow = -4, nb = 2) and NC = 0 (ncol = -2, nb = 1).
-    Grade g(2, 2);
-    op.decaimento_old(2, -4, 2, 0.3f, g.m());
-    op.decaimento_old(-2, 2, 1, 0.3f, g.m());
-    op.decaimento_old(0, 0, 0, 0.3f, g.m());
+    auto g = grade_sentinela(2, 2);
+    op.decaimento_old(2, -4, 2, 0.3f, g.p());
+    op.decaimento_old(-2, 2, 1, 0.3f, g.p());
+    op.decaimento_old(0, 0, 0, 0.3f, g.p());
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(g.at(j, i), SENTINELA);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(g(j, i), SENTINELA);
     op.decaimento_old(0, 0, 0, 0.3f, nullptr);
 }
 
@@ -482,19 +459,19 @@ TEST(JanelasAbsorve, LinhasExponenciaisIguaisEmTodasAsColunas) {
     operacao op;
     const int nrow = 9, ncol = 4;
     const float p = 1.7f, q = 3.2f;
-    Grade g(nrow, ncol);
-    op.absorve(ncol, nrow, p, q, g.m());
-    const float taxa = ((0.0f - pi_f()) / q) * p;
+    auto g = grade_sentinela(ncol, nrow);
+    op.absorve(ncol, nrow, p, q, g.p());
+    const float taxa = ((0.0f - pi_simples()) / q) * p;
     for (int j = 0; j < nrow; ++j) {
         const float esperado = std::exp(static_cast<float>(j) * taxa);
-        for (int i = 0; i < ncol; ++i) EXPECT_TRUE(mesmos_bits(g.at(j, i), esperado)) << j << "," << i;
-        EXPECT_NEAR(g.at(j, 0), std::exp(-4.0 * std::atan(1.0) * p * j / q), 1e-6);
+        for (int i = 0; i < ncol; ++i) EXPECT_TRUE(mesmos_bits(g(j, i), esperado)) << j << "," << i;
+        EXPECT_NEAR(g(j, 0), std::exp(-4.0 * std::atan(1.0) * p * j / q), 1e-6);
         if (j > 0) {
-            EXPECT_LT(g.at(j, 0), g.at(j - 1, 0));
+            EXPECT_LT(g(j, 0), g(j - 1, 0));
         }
     }
-    EXPECT_EQ(g.at(0, 0), 1.0f);
-    EXPECT_TRUE(g.sentinelas_intactas());
+    EXPECT_EQ(g(0, 0), 1.0f);
+    EXPECT_TRUE(g.guardas_intactas());
 }
 
 TEST(JanelasAbsorve, SemAtenuacaoDaUns) {
@@ -503,32 +480,32 @@ TEST(JanelasAbsorve, SemAtenuacaoDaUns) {
         float p, q;
     } casos[] = {{0.0f, 2.0f}, {0.0f, -5.0f}, {-0.0f, 1.0f}, {0.0f, 0.0f}};
     for (const Caso& c : casos) {
-        Grade g(5, 3);
-        op.absorve(3, 5, c.p, c.q, g.m());
+        auto g = grade_sentinela(3, 5);
+        op.absorve(3, 5, c.p, c.q, g.p());
         for (int j = 0; j < 5; ++j)
-            for (int i = 0; i < 3; ++i) EXPECT_EQ(g.at(j, i), 1.0f) << "q=" << c.q << " j=" << j;
-        EXPECT_TRUE(g.sentinelas_intactas());
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(g(j, i), 1.0f) << "q=" << c.q << " j=" << j;
+        EXPECT_TRUE(g.guardas_intactas());
     }
 }
 
 TEST(JanelasAbsorve, QNuloSemNaN) {
     operacao op;
-    Grade g(4, 2);
-    op.absorve(2, 4, 1.0f, 0.0f, g.m());
+    auto g = grade_sentinela(2, 4);
+    op.absorve(2, 4, 1.0f, 0.0f, g.p());
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(g.at(0, i), 1.0f);
-        for (int j = 1; j < 4; ++j) EXPECT_EQ(g.at(j, i), 0.0f) << "j=" << j;
+        EXPECT_EQ(g(0, i), 1.0f);
+        for (int j = 1; j < 4; ++j) EXPECT_EQ(g(j, i), 0.0f) << "j=" << j;
     }
-    EXPECT_TRUE(g.sentinelas_intactas());
+    EXPECT_TRUE(g.guardas_intactas());
 }
 
 TEST(JanelasAbsorve, SemColunasOuSemLinhasNaoEscreve) {
     operacao op;
-    Grade g(3, 2);
-    op.absorve(0, 3, 1.0f, 2.0f, g.m());
-    op.absorve(-1, 3, 1.0f, 2.0f, g.m());
-    op.absorve(2, 0, 1.0f, 2.0f, g.m());
+    auto g = grade_sentinela(2, 3);
+    op.absorve(0, 3, 1.0f, 2.0f, g.p());
+    op.absorve(-1, 3, 1.0f, 2.0f, g.p());
+    op.absorve(2, 0, 1.0f, 2.0f, g.p());
     for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(g.at(j, i), SENTINELA) << j << "," << i;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(g(j, i), SENTINELA) << j << "," << i;
     op.absorve(2, -3, 1.0f, 2.0f, nullptr);
 }

@@ -2,6 +2,7 @@
 // from 1): accumulation into the result, order and precision of the sum, and
 // the inner-size mismatch message.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,8 @@ namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// Row-pointer grid owned by the test.
-struct GradeMat {
-    std::vector<std::vector<float>> d;
-    std::vector<float*> p;
-    GradeMat(int nrow, int ncol, float v = 0.0f)
-        : d(static_cast<size_t>(nrow), std::vector<float>(static_cast<size_t>(ncol), v)) {
-        for (auto& r : d) p.push_back(r.data());
-    }
-    float** g() { return p.data(); }
-};
-
-// Captures what a call writes to std::cout.
-class CapturaCout {
-public:
-    CapturaCout() : antigo_(std::cout.rdbuf(buf_.rdbuf())) {}
-    ~CapturaCout() { std::cout.rdbuf(antigo_); }
-    std::string texto() const { return buf_.str(); }
-
-private:
-    std::ostringstream buf_;
-    std::streambuf* antigo_;
-};
+using apoio::CapturaCout;
+using apoio::Grade;
 
 // Calls one of the two members; base 1 selects produtomatriz1.
 void chama(int base, int NX1, int NZ1, float** A, int NX2, int NZ2, float** B, float** R) {
@@ -51,18 +32,18 @@ void chama(int base, int NX1, int NZ1, float** A, int NX2, int NZ2, float** B, f
 // Fills A (NZ1 x NX1), B (NX1 x NX2) and R (NZ1 x NX2) from row-major lists,
 // at index offset base; everything outside (row/column 0 for base 1) is NaN.
 struct Trio {
-    GradeMat A, B, R;
+    Grade A, B, R;
     Trio(int base, int NX1, int NZ1, int NX2, int linhasB, const std::vector<float>& a,
          const std::vector<float>& b, const std::vector<float>& r)
-        : A(NZ1 + base, NX1 + base, kNaN),
-          B(linhasB + base, NX2 + base, kNaN),
-          R(NZ1 + base, NX2 + base, kNaN) {
+        : A(NX1 + base, NZ1 + base, kNaN),
+          B(NX2 + base, linhasB + base, kNaN),
+          R(NX2 + base, NZ1 + base, kNaN) {
         for (int e = 0; e < NZ1; ++e)
-            for (int t = 0; t < NX1; ++t) A.d[e + base][t + base] = a[e * NX1 + t];
+            for (int t = 0; t < NX1; ++t) A.linhas[e + base][t + base] = a[e * NX1 + t];
         for (int t = 0; t < linhasB; ++t)
-            for (int k = 0; k < NX2; ++k) B.d[t + base][k + base] = b[t * NX2 + k];
+            for (int k = 0; k < NX2; ++k) B.linhas[t + base][k + base] = b[t * NX2 + k];
         for (int e = 0; e < NZ1; ++e)
-            for (int k = 0; k < NX2; ++k) R.d[e + base][k + base] = r[e * NX2 + k];
+            for (int k = 0; k < NX2; ++k) R.linhas[e + base][k + base] = r[e * NX2 + k];
     }
 };
 
@@ -75,10 +56,10 @@ TEST_P(ProdutoMatrizBase, SomaProdutoAoResultado) {
     CapturaCout cap;
     chama(b, 3, 2, m.A.g(), 2, 3, m.B.g(), m.R.g());
     EXPECT_EQ(cap.texto(), "");
-    EXPECT_EQ(m.R.d[b][b], 100.0f + 58.0f);
-    EXPECT_EQ(m.R.d[b][b + 1], 200.0f + 64.0f);
-    EXPECT_EQ(m.R.d[b + 1][b], 300.0f + 139.0f);
-    EXPECT_EQ(m.R.d[b + 1][b + 1], 400.0f + 154.0f);
+    EXPECT_EQ(m.R.linhas[b][b], 100.0f + 58.0f);
+    EXPECT_EQ(m.R.linhas[b][b + 1], 200.0f + 64.0f);
+    EXPECT_EQ(m.R.linhas[b + 1][b], 300.0f + 139.0f);
+    EXPECT_EQ(m.R.linhas[b + 1][b + 1], 400.0f + 154.0f);
 }
 
 // Each partial sum is rounded to float and stored in R before the next term:
@@ -90,8 +71,8 @@ TEST_P(ProdutoMatrizBase, CadaTermoGuardadoAntesDoSeguinte) {
     const float q = std::ldexp(1.0f, -24);
     Trio m(b, 3, 2, 1, 3, {q, q, 0.0f, 1.0f, 1e8f, -1e8f}, {1, 1, 1}, {1.0f, 0.0f});
     chama(b, 3, 2, m.A.g(), 1, 3, m.B.g(), m.R.g());
-    EXPECT_EQ(m.R.d[b][b], 1.0f);
-    EXPECT_EQ(m.R.d[b + 1][b], 0.0f);
+    EXPECT_EQ(m.R.linhas[b][b], 1.0f);
+    EXPECT_EQ(m.R.linhas[b + 1][b], 0.0f);
 }
 
 // A single inner term: one float product and one float sum.
@@ -103,7 +84,7 @@ TEST_P(ProdutoMatrizBase, UmTermoInterno) {
     for (int e = 0; e < 2; ++e)
         for (int k = 0; k < 3; ++k) {
             const float termo = a[e] * bb[k];
-            EXPECT_EQ(m.R.d[e + b][k + b], r0[e * 3 + k] + termo) << e << "," << k;
+            EXPECT_EQ(m.R.linhas[e + b][k + b], r0[e * 3 + k] + termo) << e << "," << k;
         }
 }
 
@@ -113,7 +94,7 @@ TEST_P(ProdutoMatrizBase, DuasChamadasSomamDuasVezes) {
     Trio m(b, 2, 1, 1, 2, {2, 3}, {4, 5}, {1});
     chama(b, 2, 1, m.A.g(), 1, 2, m.B.g(), m.R.g());
     chama(b, 2, 1, m.A.g(), 1, 2, m.B.g(), m.R.g());
-    EXPECT_EQ(m.R.d[b][b], 1.0f + 23.0f + 23.0f);
+    EXPECT_EQ(m.R.linhas[b][b], 1.0f + 23.0f + 23.0f);
 }
 
 // NX1 = 2, NZ2 = 3: the message once, then the two-term product; the third
@@ -124,8 +105,8 @@ TEST_P(ProdutoMatrizBase, DimensoesDiferentesAvisaEContinua) {
     CapturaCout cap;
     chama(b, 2, 1, m.A.g(), 2, 3, m.B.g(), m.R.g());
     EXPECT_EQ(cap.texto(), " NX1 != NZ2 \n");
-    EXPECT_EQ(m.R.d[b][b], 10.0f + 13.0f);
-    EXPECT_EQ(m.R.d[b][b + 1], 20.0f + 16.0f);
+    EXPECT_EQ(m.R.linhas[b][b], 10.0f + 13.0f);
+    EXPECT_EQ(m.R.linhas[b][b + 1], 20.0f + 16.0f);
 }
 
 struct CasoVazio {
@@ -144,11 +125,11 @@ class ProdutoMatrizVazio
 TEST_P(ProdutoMatrizVazio, ResultadoIntacto) {
     const int b = std::get<0>(GetParam());
     const CasoVazio c = std::get<1>(GetParam());
-    GradeMat A(3 + b, 3 + b, 1.0f), B(3 + b, 3 + b, 1.0f), R(3 + b, 3 + b, 7.0f);
+    Grade A(3 + b, 3 + b, 1.0f), B(3 + b, 3 + b, 1.0f), R(3 + b, 3 + b, 7.0f);
     CapturaCout cap;
     chama(b, c.NX1, c.NZ1, A.g(), c.NX2, c.NZ2, B.g(), R.g());
     EXPECT_EQ(cap.texto(), c.mensagem);
-    for (auto& r : R.d)
+    for (auto& r : R.linhas)
         for (float v : r) EXPECT_EQ(v, 7.0f);
 }
 
@@ -167,34 +148,32 @@ INSTANTIATE_TEST_SUITE_P(ZeroEUm, ProdutoMatrizVazio,
 // The one-based product leaves row 0 and column 0 of R exactly as they were
 // and reads nothing from row 0 or column 0 of A and B (which hold NaN).
 TEST(ProdutoMatrizUm, LinhaEColunaZeroIntactas) {
-    GradeMat A(3, 3, kNaN), B(3, 3, kNaN), R(3, 3, -5.0f);
-    A.d[1][1] = 1; A.d[1][2] = 2; A.d[2][1] = 3; A.d[2][2] = 4;
-    B.d[1][1] = 5; B.d[1][2] = 6; B.d[2][1] = 7; B.d[2][2] = 8;
+    Grade A(3, 3, kNaN), B(3, 3, kNaN), R(3, 3, -5.0f);
+    A.linhas[1][1] = 1; A.linhas[1][2] = 2; A.linhas[2][1] = 3; A.linhas[2][2] = 4;
+    B.linhas[1][1] = 5; B.linhas[1][2] = 6; B.linhas[2][1] = 7; B.linhas[2][2] = 8;
     operacao op;
     op.produtomatriz1(2, 2, A.g(), 2, 2, B.g(), R.g());
     for (int j = 0; j < 3; ++j) {
-        EXPECT_EQ(R.d[0][j], -5.0f);
-        EXPECT_EQ(R.d[j][0], -5.0f);
+        EXPECT_EQ(R.linhas[0][j], -5.0f);
+        EXPECT_EQ(R.linhas[j][0], -5.0f);
     }
-    EXPECT_EQ(R.d[1][1], -5.0f + 19.0f);
-    EXPECT_EQ(R.d[1][2], -5.0f + 22.0f);
-    EXPECT_EQ(R.d[2][1], -5.0f + 43.0f);
-    EXPECT_EQ(R.d[2][2], -5.0f + 50.0f);
+    EXPECT_EQ(R.linhas[1][1], -5.0f + 19.0f);
+    EXPECT_EQ(R.linhas[1][2], -5.0f + 22.0f);
+    EXPECT_EQ(R.linhas[2][1], -5.0f + 43.0f);
+    EXPECT_EQ(R.linhas[2][2], -5.0f + 50.0f);
 }
 
 // The zero-based product with row-0 data gives the same numbers at index 0.
 TEST(ProdutoMatrizZero, UsaLinhaEColunaZero) {
-    GradeMat A(2, 2), B(2, 2), R(2, 2);
-    A.d = {{1, 2}, {3, 4}};
-    B.d = {{5, 6}, {7, 8}};
-    A.p = {A.d[0].data(), A.d[1].data()};
-    B.p = {B.d[0].data(), B.d[1].data()};
+    Grade A(2, 2), B(2, 2), R(2, 2);
+    A = Grade(apoio::Linhas{{1, 2}, {3, 4}});
+    B = Grade(apoio::Linhas{{5, 6}, {7, 8}});
     operacao op;
     op.produtomatriz(2, 2, A.g(), 2, 2, B.g(), R.g());
-    EXPECT_EQ(R.d[0][0], 19.0f);
-    EXPECT_EQ(R.d[0][1], 22.0f);
-    EXPECT_EQ(R.d[1][0], 43.0f);
-    EXPECT_EQ(R.d[1][1], 50.0f);
+    EXPECT_EQ(R.linhas[0][0], 19.0f);
+    EXPECT_EQ(R.linhas[0][1], 22.0f);
+    EXPECT_EQ(R.linhas[1][0], 43.0f);
+    EXPECT_EQ(R.linhas[1][1], 50.0f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Dip scan estimap: trial lines through a point, their samples and sums, the
 // pick of the smallest or largest sum, and lines that leave the grid.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,7 @@ namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct GradeMerg {
-    std::vector<std::vector<float>> d;
-    std::vector<float*> p;
-    GradeMerg(int nrow, int ncol, float v = 0.0f)
-        : d(static_cast<size_t>(nrow), std::vector<float>(static_cast<size_t>(ncol), v)) {
-        for (auto& r : d) p.push_back(r.data());
-    }
-    float** g() { return p.data(); }
-};
+using apoio::Grade;
 
 // Arguments of one call, with their own storage.
 struct Varredura {
@@ -50,7 +43,7 @@ struct Varredura {
     }
 };
 
-float grau() { return static_cast<float>(4.0 * std::atan(1.0)) / 180.0f; }
+float grau() { return apoio::pi_simples() / 180.0f; }
 
 // Single-precision tangent of the angle in degrees, evaluated at run time
 // (the compiler's own folding of a constant may round differently).
@@ -60,16 +53,16 @@ float tg_graus(float graus) {
 }
 
 // Grid 11 x 11 with ones on the main diagonal.
-GradeMerg diagonal() {
-    GradeMerg g(11, 11);
-    for (int i = 0; i < 11; ++i) g.d[i][i] = 1.0f;
+Grade diagonal() {
+    Grade g(11, 11);
+    for (int i = 0; i < 11; ++i) g.linhas[i][i] = 1.0f;
     return g;
 }
 
 // A diagonal line through the point deepens to the right at +45 degrees: the
 // largest sum is the whole line of ones.
 TEST(EstimaMergulho, DiagonalA45GrausComMaiorSoma) {
-    GradeMerg g = diagonal();
+    Grade g = diagonal();
     Varredura v;
     v.ix0 = v.iz0 = 5;
     v.nmeio = 2;
@@ -92,7 +85,7 @@ TEST(EstimaMergulho, DiagonalA45GrausComMaiorSoma) {
 // depth 3 - 2*1.00000004 rounds to just under row 1, interpolating 0 and 1
 // to the float below 1 (a single-precision tangent would give exactly 1).
 TEST(EstimaMergulho, TangenteEmDuplaPrecisao) {
-    GradeMerg g = diagonal();
+    Grade g = diagonal();
     Varredura v;
     v.hx = v.hz = 1.0f;
     v.ix0 = v.iz0 = 3;
@@ -125,13 +118,13 @@ class EstimaMergulhoEmpate : public ::testing::TestWithParam<CasoEmpate> {};
 
 TEST_P(EstimaMergulhoEmpate, UltimoEmpateVence) {
     const CasoEmpate c = GetParam();
-    GradeMerg g(5, 5);
-    g.d[1][3] = c.s_menos45[0];
-    g.d[3][1] = c.s_menos45[1];
-    g.d[2][3] = c.s_zero[0];
-    g.d[2][1] = c.s_zero[1];
-    g.d[3][3] = c.s_mais45[0];
-    g.d[1][1] = c.s_mais45[1];
+    Grade g(5, 5);
+    g.linhas[1][3] = c.s_menos45[0];
+    g.linhas[3][1] = c.s_menos45[1];
+    g.linhas[2][3] = c.s_zero[0];
+    g.linhas[2][1] = c.s_zero[1];
+    g.linhas[3][3] = c.s_mais45[0];
+    g.linhas[1][1] = c.s_mais45[1];
     Varredura v;
     v.ix0 = v.iz0 = 2;
     v.modo = c.modo;
@@ -166,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Any modo other than 0 or 1: the lines are still sampled, but no sum is
 // picked: ang is the first trial and soma keeps its value.
 TEST(EstimaMergulho, OutroModoNaoEscolhe) {
-    GradeMerg g = diagonal();
+    Grade g = diagonal();
     Varredura v;
     v.ix0 = v.iz0 = 5;
     v.modo = 2;
@@ -182,7 +175,7 @@ TEST(EstimaMergulho, OutroModoNaoEscolhe) {
 // nmeio = 0 (or a meaningless negative half-length): every line is the
 // point alone, all sums tie, the last trial wins.
 TEST(EstimaMergulho, SemAmostrasLateraisVenceUltima) {
-    GradeMerg g = diagonal();
+    Grade g = diagonal();
     for (int caso = 0; caso < 4; ++caso) {
         const int modo = caso % 2;
         Varredura v;
@@ -202,7 +195,7 @@ TEST(EstimaMergulho, SemAmostrasLateraisVenceUltima) {
 // No trials (or a negative count): ang = ang0, tgang its tangent, soma and
 // the lines untouched, no crash.
 TEST(EstimaMergulho, SemTentativasNadaVarre) {
-    GradeMerg g = diagonal();
+    Grade g = diagonal();
     for (int nang : {0, -3}) {
         Varredura v;
         v.ix0 = v.iz0 = 5;
@@ -223,10 +216,10 @@ TEST(EstimaMergulho, SemTentativasNadaVarre) {
 // Angle 0 with hz = 10: every depth is iz0*10 exactly, so the row below the
 // point (NaN here) is never read.
 TEST(EstimaMergulho, AnguloZeroNaoLeLinhaSeguinte) {
-    GradeMerg g(4, 5);
+    Grade g(5, 4);
     for (int c = 0; c < 5; ++c) {
-        g.d[2][c] = static_cast<float>(c + 1);
-        g.d[3][c] = kNaN;
+        g.linhas[2][c] = static_cast<float>(c + 1);
+        g.linhas[3][c] = kNaN;
     }
     Varredura v;
     v.ix0 = 2;
@@ -246,10 +239,10 @@ TEST(EstimaMergulho, AnguloZeroNaoLeLinhaSeguinte) {
 // two rows: the mean of the two, to the right (deeper) and to the left
 // (shallower) alike.
 TEST(EstimaMergulho, MeioCaminhoEntreLinhasDaMedia) {
-    GradeMerg g(4, 3);
-    g.d[1] = {2.0f, 0.0f, 0.0f};
-    g.d[2] = {6.0f, 9.0f, 10.0f};
-    g.d[3] = {0.0f, 0.0f, 30.0f};
+    Grade g(3, 4);
+    g.linhas[1] = {2.0f, 0.0f, 0.0f};
+    g.linhas[2] = {6.0f, 9.0f, 10.0f};
+    g.linhas[3] = {0.0f, 0.0f, 30.0f};
     Varredura v;
     v.hx = 10.0f;
     v.hz = 20.0f;
@@ -267,11 +260,11 @@ TEST(EstimaMergulho, MeioCaminhoEntreLinhasDaMedia) {
 // Angles theta and -theta give mirror lines about the point's column: on a
 // grid symmetric about that column their samples swap sides exactly.
 TEST(EstimaMergulho, AngulosOpostosEspelhados) {
-    GradeMerg g(9, 7);
+    Grade g(7, 9);
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 7; ++c) {
             const int d = c > 3 ? c - 3 : 3 - c;
-            g.d[r][c] = static_cast<float>(r * r) + 0.37f * static_cast<float>(d);
+            g.linhas[r][c] = static_cast<float>(r * r) + 0.37f * static_cast<float>(d);
         }
     Varredura v;
     v.hx = 7.0f;
@@ -295,8 +288,8 @@ TEST(EstimaMergulho, AngulosOpostosEspelhados) {
 // Line sums are single-precision sums in element order: point 1, right 1e8,
 // left -1e8 gives (1 + 1e8) - 1e8 = 0 in float.
 TEST(EstimaMergulho, SomaNaOrdemDosElementos) {
-    GradeMerg g(1, 3);
-    g.d[0] = {-1e8f, 1.0f, 1e8f};
+    Grade g(3, 1);
+    g.linhas[0] = {-1e8f, 1.0f, 1e8f};
     Varredura v;
     v.ix0 = 1;
     v.iz0 = 0;
@@ -312,11 +305,11 @@ TEST(EstimaMergulho, SomaNaOrdemDosElementos) {
 // the grid are the largest. A sample less than one row above row 0 is still
 // extrapolated from rows 0 and 1.
 TEST(EstimaMergulho, LinhaAcimaDoTopoNuncaEscolhida) {
-    GradeMerg g(8, 5, 1.0f);
+    Grade g(5, 8, 1.0f);
     for (int r = 2; r < 8; ++r)
-        for (int c = 0; c < 5; ++c) g.d[r][c] = 1000.0f;
-    g.d[0][3] = 0.0f;
-    g.d[1][3] = 1.0f;
+        for (int c = 0; c < 5; ++c) g.linhas[r][c] = 1000.0f;
+    g.linhas[0][3] = 0.0f;
+    g.linhas[1][3] = 1.0f;
     Varredura v;
     v.ix0 = 2;
     v.iz0 = 1;
@@ -342,7 +335,7 @@ TEST(EstimaMergulho, LinhaAcimaDoTopoNuncaEscolhida) {
 // indexed: NaN samples, lines never picked, no float-to-int overflow.
 TEST(EstimaMergulho, LinhasSemLinhaFinitaViramNaN) {
     {
-        GradeMerg g(3, 3, 2.0f);
+        Grade g(3, 3, 2.0f);
         Varredura v;
         v.hz = 0.0f;
         v.ix0 = v.iz0 = 1;
@@ -357,7 +350,7 @@ TEST(EstimaMergulho, LinhasSemLinhaFinitaViramNaN) {
         EXPECT_EQ(v.soma, 1e30f);  // no sum ever replaced the starting smallest
     }
     {
-        GradeMerg g(3, 3, 2.0f);
+        Grade g(3, 3, 2.0f);
         Varredura v;
         v.hx = 1.0f;
         v.hz = 1e-6f;
@@ -366,7 +359,7 @@ TEST(EstimaMergulho, LinhasSemLinhaFinitaViramNaN) {
         v.dang = 90.0f;
         v.nang = 2;
         v.modo = 0;
-        g.d[1][0] = g.d[1][2] = 5.0f;
+        g.linhas[1][0] = g.linhas[1][2] = 5.0f;
         v.roda(g.g());
         EXPECT_TRUE(std::isnan(v.lin[1][1]));
         EXPECT_TRUE(std::isnan(v.lin[1][2]));
@@ -378,7 +371,7 @@ TEST(EstimaMergulho, LinhasSemLinhaFinitaViramNaN) {
 // The result variables may be the caller's own input variables: the scan
 // runs on the values passed in, as if nothing were shared.
 TEST(EstimaMergulho, ResultadoPodeSerVariavelDeEntrada) {
-    GradeMerg g = diagonal();
+    Grade g = diagonal();
     Varredura ref;
     ref.ix0 = ref.iz0 = 5;
     ref.nmeio = 2;

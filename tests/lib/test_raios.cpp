@@ -1,5 +1,6 @@
 // Ray tracer (rt) and two-point shooting search (rt2pshotrec).
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,50 +13,20 @@
 
 namespace {
 
-// Row-pointer array of exactly nlin rows over one block of exactly nlin*largura
-// floats, so the sanitizer sees any access past the last row.
-struct Linhas {
-    struct Linha {
-        float* q;
-        float& operator[](size_t i) const { return q[i]; }
-        float* data() const { return q; }
-        size_t size() const { return largura; }
-        size_t largura;
-    };
-    std::vector<float> bloco;
-    std::vector<float*> p;
-    std::vector<Linha> d;
-    Linhas(long long nlin, int largura, float valor = -7.0f)
-        : bloco(static_cast<size_t>(nlin) * largura, valor) {
-        for (long long i = 0; i < nlin; ++i) {
-            p.push_back(bloco.data() + static_cast<size_t>(i) * largura);
-            d.push_back({p.back(), static_cast<size_t>(largura)});
-        }
-    }
-    Linhas(const Linhas&) = delete;
-    Linhas(Linhas&& o) = default;
-    float** g() { return p.data(); }
-};
-
-// Velocity grid of nrow rows by ncol columns, v(row, column).
-Linhas modelo(int ncol, int nrow, const std::function<float(int, int)>& v) {
-    Linhas m(nrow, ncol);
-    for (int r = 0; r < nrow; ++r)
-        for (int c = 0; c < ncol; ++c) m.d[r][c] = v(r, c);
-    return m;
-}
+using apoio::Tabela;
+using apoio::tabela_de;  // velocity grids: tabela_de(ncol, nrow, v(row, column))
 
 struct Tracado {
     int npts = -1, narr = -1, npts2 = -1, narr2 = -1, nrays = -1;
     std::string console;
 };
 
-Tracado traca(Linhas& vel, int ix0, int iz0, int izend, float ds, float h, float dtheta,
-              float theta0, float theta1, Linhas& pts, Linhas& arr) {
+Tracado traca(Tabela& vel, int ix0, int iz0, int izend, float ds, float h, float dtheta,
+              float theta0, float theta1, Tabela& pts, Tabela& arr) {
     operacao op;
     Tracado t;
-    const int ncol = vel.d.empty() ? 0 : static_cast<int>(vel.d[0].size());
-    const int nrow = static_cast<int>(vel.d.size());
+    const int ncol = vel.nlin == 0 ? 0 : vel.largura;
+    const int nrow = static_cast<int>(vel.nlin);
     ::testing::internal::CaptureStdout();
     op.rt(ncol, nrow, ix0, iz0, izend, &t.npts, &t.narr, ds, h, dtheta, theta0, theta1, vel.g(),
           pts.g(), arr.g(), &t.npts2, &t.narr2, &t.nrays);
@@ -64,10 +35,10 @@ Tracado traca(Linhas& vel, int ix0, int iz0, int izend, float ds, float h, float
 }
 
 // Sum over the rays of n(n+1)/2, n the ray's number of records.
-long long total_passos(Linhas& pts, int npts) {
+long long total_passos(Tabela& pts, int npts) {
     long long u = 0, n = 0;
     for (int k = 0; k < npts; ++k) {
-        if (k > 0 && pts.d[k][2] != pts.d[k - 1][2]) {
+        if (k > 0 && pts[k][2] != pts[k - 1][2]) {
             u += n * (n + 1) / 2;
             n = 0;
         }
@@ -87,8 +58,8 @@ std::vector<std::string> linhas_de(const std::string& s) {
 // ---------------------------------------------------------------- rt ------
 
 TEST(RaiosRT, RaioVerticalEmModeloUniforme) {
-    Linhas vel = modelo(100, 60, [](int, int) { return 2000.0f; });
-    Linhas pts(60, 8), arr(1, 3);
+    Tabela vel = tabela_de(100, 60, [](int, int) { return 2000.0f; });
+    Tabela pts(60, 8), arr(1, 3);
     const Tracado t = traca(vel, 50, 40, 10, 5.0f, 10.0f, 1.0f, 90.0f, 91.0f, pts, arr);
     EXPECT_EQ(t.nrays, 1);
     EXPECT_EQ(t.npts, 60);
@@ -98,7 +69,7 @@ TEST(RaiosRT, RaioVerticalEmModeloUniforme) {
     EXPECT_EQ(t.console, "1830\n");
     float T = 0.0f;
     for (int k = 0; k < 60; ++k) {
-        const float* r = pts.d[k].data();
+        const float* r = pts[k];
         EXPECT_EQ(r[0], 50.0f);
         EXPECT_EQ(r[1], 40.0f);
         EXPECT_EQ(r[2], 0.0f);
@@ -109,9 +80,9 @@ TEST(RaiosRT, RaioVerticalEmModeloUniforme) {
         EXPECT_FLOAT_EQ(r[7], 90.0f);
         T = T + 5.0f / 2000.0f;
     }
-    EXPECT_EQ(arr.d[0][0], 0.0f);
-    EXPECT_EQ(arr.d[0][1], T);
-    EXPECT_EQ(arr.d[0][2], 50.0f);
+    EXPECT_EQ(arr[0][0], 0.0f);
+    EXPECT_EQ(arr[0][1], T);
+    EXPECT_EQ(arr[0][2], 50.0f);
 }
 
 TEST(RaiosRT, TamanhoDoLeque) {
@@ -125,10 +96,10 @@ TEST(RaiosRT, TamanhoDoLeque) {
         {-30, 30, 1, 60}, {30, -30, 1, 0}, {10, 10, 1, 0}, {0, 10, 0, 0},   {0, 10, nan, 0},
         {0, 10, -1, 0},   {0, inf, 1, 0},  {0, 10, 4, 2},  {nan, 10, 1, 0},
     };
-    Linhas vel = modelo(100, 60, [](int, int) { return 1500.0f; });
+    Tabela vel = tabela_de(100, 60, [](int, int) { return 1500.0f; });
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.th0 << " " << c.th1 << " " << c.dth);
-        Linhas pts(6000, 8), arr(60, 3);
+        Tabela pts(6000, 8), arr(60, 3);
         const Tracado t = traca(vel, 50, 12, 10, 10.0f, 10.0f, c.dth, c.th0, c.th1, pts, arr);
         EXPECT_EQ(t.nrays, c.nrays);
         EXPECT_EQ(t.npts, t.npts2);
@@ -144,7 +115,7 @@ TEST(RaiosRT, TamanhoDoLeque) {
         // contiguous, in fan order, with its take-off angle.
         int w = -1;
         for (int k = 0; k < t.npts; ++k) {
-            const float* r = pts.d[k].data();
+            const float* r = pts[k];
             if (r[2] != static_cast<float>(w)) {
                 ++w;
                 ASSERT_EQ(r[2], static_cast<float>(w));
@@ -154,7 +125,7 @@ TEST(RaiosRT, TamanhoDoLeque) {
             }
         }
         EXPECT_EQ(w, c.nrays - 1);
-        for (int k = 1; k < t.narr; ++k) EXPECT_LT(arr.d[k - 1][0], arr.d[k][0]);
+        for (int k = 1; k < t.narr; ++k) EXPECT_LT(arr[k - 1][0], arr[k][0]);
     }
 }
 
@@ -162,45 +133,45 @@ TEST(RaiosRT, DoisRaiosDeTresEQuatroPassos) {
     // 90 degrees: straight up, 3 steps. 120 degrees: the straight part of an
     // angle > 0 is taken backwards, so it goes up and to the right, and the
     // next angle, from the step itself, is -60: 4 steps to the target row.
-    Linhas vel = modelo(10, 8, [](int, int) { return 1000.0f; });
-    Linhas pts(7, 8), arr(2, 3);
+    Tabela vel = tabela_de(10, 8, [](int, int) { return 1000.0f; });
+    Tabela pts(7, 8), arr(2, 3);
     const Tracado t = traca(vel, 5, 5, 2, 1.0f, 1.0f, 30.0f, 90.0f, 150.0f, pts, arr);
     EXPECT_EQ(t.nrays, 2);
     EXPECT_EQ(t.npts, 7);
     EXPECT_EQ(t.narr, 2);
     EXPECT_EQ(t.console, "16\n");
-    EXPECT_NEAR(pts.d[4][6], 5.5f, 1e-5);
-    EXPECT_NEAR(pts.d[4][5], 5.0f - 0.8660254f, 1e-5);
-    EXPECT_NEAR(pts.d[3][7], -60.0f, 1e-3);
-    EXPECT_NEAR(arr.d[1][2], 7.0f, 1e-4);
+    EXPECT_NEAR(pts[4][6], 5.5f, 1e-5);
+    EXPECT_NEAR(pts[4][5], 5.0f - 0.8660254f, 1e-5);
+    EXPECT_NEAR(pts[3][7], -60.0f, 1e-3);
+    EXPECT_NEAR(arr[1][2], 7.0f, 1e-4);
     float T = 0.0f;
     for (int k = 0; k < 4; ++k) T = T + 1.0f / 1000.0f;
-    EXPECT_EQ(arr.d[1][1], T);
-    EXPECT_EQ(arr.d[1][0], 1.0f);
+    EXPECT_EQ(arr[1][1], T);
+    EXPECT_EQ(arr[1][0], 1.0f);
 }
 
 TEST(RaiosRT, SaidaPelosLadosEPasseHorizontal) {
     // -10 degrees leaves through the right side, 10 degrees through the left,
     // 0 degrees runs along its row toward larger columns: records, no arrival.
-    Linhas vel = modelo(100, 60, [](int, int) { return 2500.0f; });
-    Linhas pts(3000, 8), arr(3, 3);
+    Tabela vel = tabela_de(100, 60, [](int, int) { return 2500.0f; });
+    Tabela pts(3000, 8), arr(3, 3);
     const Tracado t = traca(vel, 50, 40, 10, 5.0f, 10.0f, 10.0f, -10.0f, 20.0f, pts, arr);
     EXPECT_EQ(t.nrays, 3);
     EXPECT_EQ(t.narr, 0);
     EXPECT_EQ(t.console, std::to_string(total_passos(pts, t.npts)) + "\n");
     int ultimo[3] = {-1, -1, -1};
-    for (int k = 0; k < t.npts; ++k) ultimo[static_cast<int>(pts.d[k][2])] = k;
+    for (int k = 0; k < t.npts; ++k) ultimo[static_cast<int>(pts[k][2])] = k;
     ASSERT_GE(ultimo[0], 0);
     ASSERT_GT(ultimo[1], ultimo[0]);
     ASSERT_GT(ultimo[2], ultimo[1]);
-    EXPECT_GT(pts.d[ultimo[0]][6], 95.0f);  // right side
-    EXPECT_LT(pts.d[ultimo[2]][6], 5.0f);   // left side
+    EXPECT_GT(pts[ultimo[0]][6], 95.0f);  // right side
+    EXPECT_LT(pts[ultimo[2]][6], 5.0f);   // left side
     // The horizontal ray: same row, columns 50, 50.5, 51, ...
     for (int k = ultimo[0] + 1; k <= ultimo[1]; ++k) {
         const int s = k - (ultimo[0] + 1);
-        EXPECT_EQ(pts.d[k][5], 40.0f);
-        EXPECT_EQ(pts.d[k][6], 50.0f + 0.5f * s);
-        EXPECT_EQ(pts.d[k][7], 0.0f);
+        EXPECT_EQ(pts[k][5], 40.0f);
+        EXPECT_EQ(pts[k][6], 50.0f + 0.5f * s);
+        EXPECT_EQ(pts[k][7], 0.0f);
     }
     EXPECT_EQ(ultimo[1] - ultimo[0], 100);  // 50 + 0.5*99 < 100 <= 50 + 0.5*100
 }
@@ -242,15 +213,15 @@ TEST(RaiosRT, CurvaturaNoGradienteDeVelocidade) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        Linhas vel = modelo(60, 60, c.v);
-        Linhas pts(2000, 8), arr(1, 3);
+        Tabela vel = tabela_de(60, 60, c.v);
+        Tabela pts(2000, 8), arr(1, 3);
         const Tracado t =
             traca(vel, c.ix0, 50, 10, 5.0f, 10.0f, 1.0f, c.angulo, c.angulo + 1.0f, pts, arr);
         ASSERT_EQ(t.nrays, 1);
         ASSERT_EQ(t.narr, 1);
         ASSERT_GT(t.npts, 0);
-        for (int k = 0; k < t.npts; ++k) EXPECT_EQ(pts.d[k][7], pts.d[t.npts - 1][7]);
-        c.verifica(pts.d[t.npts - 1].data(), arr.d[0].data());
+        for (int k = 0; k < t.npts; ++k) EXPECT_EQ(pts[k][7], pts[t.npts - 1][7]);
+        c.verifica(pts[t.npts - 1], arr[0]);
     }
 }
 
@@ -266,22 +237,22 @@ TEST(RaiosRT, RaiosNasBordasNaoLeemForaDaGrade) {
         {1, 6, 0, -80, 100, 10}, {6, 6, 1, -80, 100, 10}, {1, 1, 0, 0, 180, 15},
         {4, 6, -3, 60, 120, 5},  {6, 4, -50, -90, 90, 7},
     };
-    Linhas vel = modelo(8, 8, [](int r, int c) { return 1000.0f + 100.0f * r + 37.0f * c; });
+    Tabela vel = tabela_de(8, 8, [](int r, int c) { return 1000.0f + 100.0f * r + 37.0f * c; });
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.ix0 << "," << c.iz0 << " -> " << c.izend);
-        Linhas pts(64 * 63, 8), arr(64, 3);
+        Tabela pts(64 * 63, 8), arr(64, 3);
         const Tracado t =
             traca(vel, c.ix0, c.iz0, c.izend, 2.0f, 10.0f, c.dth, c.th0, c.th1, pts, arr);
         EXPECT_GT(t.nrays, 0);
         for (int k = 0; k < t.npts; ++k) {
-            EXPECT_GE(pts.d[k][5], 0.0f);
-            EXPECT_LT(pts.d[k][5], 8.0f);
-            EXPECT_GT(pts.d[k][6], 0.0f);
-            EXPECT_LT(pts.d[k][6], 8.0f);
+            EXPECT_GE(pts[k][5], 0.0f);
+            EXPECT_LT(pts[k][5], 8.0f);
+            EXPECT_GT(pts[k][6], 0.0f);
+            EXPECT_LT(pts[k][6], 8.0f);
         }
         for (int k = 0; k < t.narr; ++k) {
-            EXPECT_GT(arr.d[k][2], 0.0f);
-            EXPECT_LT(arr.d[k][2], 8.0f);
+            EXPECT_GT(arr[k][2], 0.0f);
+            EXPECT_LT(arr[k][2], 8.0f);
         }
         if (c.izend < -1) {
             EXPECT_EQ(t.narr, 0);
@@ -291,8 +262,8 @@ TEST(RaiosRT, RaiosNasBordasNaoLeemForaDaGrade) {
 
 TEST(RaiosRT, RaioParadoParaNoLimiteDosBuffers) {
     // A zero step never moves: each ray ends after ncol*nrow-1 steps with no arrival.
-    Linhas vel = modelo(6, 5, [](int, int) { return 1000.0f; });
-    Linhas pts(2 * 29, 8), arr(2, 3);
+    Tabela vel = tabela_de(6, 5, [](int, int) { return 1000.0f; });
+    Tabela pts(2 * 29, 8), arr(2, 3);
     const Tracado t = traca(vel, 3, 3, 1, 0.0f, 10.0f, 5.0f, 80.0f, 90.0f, pts, arr);
     EXPECT_EQ(t.nrays, 2);
     EXPECT_EQ(t.npts, 58);
@@ -301,11 +272,11 @@ TEST(RaiosRT, RaioParadoParaNoLimiteDosBuffers) {
 }
 
 TEST(RaiosRT, LequeMaiorQueOsBuffersFicaNoQueCabe) {
-    Linhas vel = modelo(4, 4, [](int, int) { return 1000.0f; });
-    Linhas pts(16 * 15, 8), arr(16, 3);
+    Tabela vel = tabela_de(4, 4, [](int, int) { return 1000.0f; });
+    Tabela pts(16 * 15, 8), arr(16, 3);
     const Tracado t = traca(vel, 2, 2, 1, 10.0f, 10.0f, 1.0f, 0.0f, 1.0e6f, pts, arr);
     EXPECT_EQ(t.nrays, 16);
-    EXPECT_EQ(pts.d[t.npts - 1][2], 15.0f);
+    EXPECT_EQ(pts[t.npts - 1][2], 15.0f);
     EXPECT_EQ(t.console, std::to_string(total_passos(pts, t.npts)) + "\n");
 }
 
@@ -321,16 +292,16 @@ TEST(RaiosRT, PontoDePartidaForaDosLimitesNaoDaChegada) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.ncol << "x" << c.nrow << " (" << c.ix0 << ","
                                           << c.iz0 << ") -> " << c.izend);
-        Linhas vel = modelo(c.ncol, c.nrow, [](int, int) { return 1000.0f; });
-        Linhas pts(1, 8), arr(1, 3);
+        Tabela vel = tabela_de(c.ncol, c.nrow, [](int, int) { return 1000.0f; });
+        Tabela pts(1, 8), arr(1, 3);
         const Tracado t =
             traca(vel, c.ix0, c.iz0, c.izend, 1.0f, 1.0f, 10.0f, 60.0f, 120.0f, pts, arr);
         EXPECT_EQ(t.npts, 0);
         EXPECT_EQ(t.narr, 0);
         EXPECT_EQ(t.console, "0\n");
         EXPECT_EQ(t.nrays, c.ncol * c.nrow > 0 ? 6 : 0);
-        EXPECT_EQ(pts.d[0][0], -7.0f);
-        EXPECT_EQ(arr.d[0][0], -7.0f);
+        EXPECT_EQ(pts[0][0], -7.0f);
+        EXPECT_EQ(arr[0][0], -7.0f);
     }
 }
 
@@ -349,8 +320,8 @@ TEST(RaiosRT, CoordenadaNaoFinitaTerminaSemChegada) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        Linhas vel = modelo(40, 40, c.v);
-        Linhas pts(40 * 40 * 3, 8), arr(3, 3);
+        Tabela vel = tabela_de(40, 40, c.v);
+        Tabela pts(40 * 40 * 3, 8), arr(3, 3);
         const Tracado t = traca(vel, 20, 30, 5, 5.0f, c.h, 10.0f, 80.0f, 110.0f, pts, arr);
         EXPECT_EQ(t.nrays, 3);
         EXPECT_EQ(t.narr, 0);
@@ -365,15 +336,15 @@ struct Busca {
     float rec[2][8];
 };
 
-Busca busca(Linhas& vel, int ix0, int iz0, int ixr, int izr, int ixs, int izs, float ds, float h,
+Busca busca(Tabela& vel, int ix0, int iz0, int ixr, int izr, int ixs, int izs, float ds, float h,
             float dtheta, float half, float tol) {
     operacao op;
     Busca b;
     for (auto& l : b.rec)
         for (float& x : l) x = -7.0f;
     float* rec2p[2] = {b.rec[0], b.rec[1]};
-    const int ncol = static_cast<int>(vel.d[0].size());
-    const int nrow = static_cast<int>(vel.d.size());
+    const int ncol = vel.largura;
+    const int nrow = static_cast<int>(vel.nlin);
     ::testing::internal::CaptureStdout();
     op.rt2pshotrec(ncol, nrow, ix0, iz0, ixr, izr, ixs, izs, ds, h, dtheta, vel.g(), rec2p, half,
                    tol);
@@ -405,10 +376,10 @@ std::string linha_registro(const float* r) {
 
 // Re-traces the fan of the search's last pass and checks the record against
 // the ray it names: take-off, final angle, travel time, miss and the printed index.
-void confere_raio(Linhas& vel, int ix0, int iz0, int xt, int zt, float ds, float h, float dtheta,
+void confere_raio(Tabela& vel, int ix0, int iz0, int xt, int zt, float ds, float h, float dtheta,
                   float half, const float* rec, int npassos, const std::string& linha_indice,
                   float erro_impresso) {
-    const float pi = static_cast<float>(4.0 * std::atan(1.0));
+    const float pi = apoio::pi_simples();
     const double q = static_cast<double>(iz0 - zt) / static_cast<double>(ix0 - xt);
     const float A = static_cast<float>(std::atan(q) * 180.0 / static_cast<double>(pi));
     float passo = dtheta, a0 = A - half, a1 = A + half;
@@ -419,28 +390,29 @@ void confere_raio(Linhas& vel, int ix0, int iz0, int xt, int zt, float ds, float
     }
     const int nr = static_cast<int>((a1 - a0) / passo);
     // A rising ray crosses at most ncol + nrow cells.
-    const long long passos = static_cast<long long>((vel.d[0].size() + vel.d.size()) * h / ds);
-    Linhas pts(static_cast<long long>(nr) * passos, 8), arr(nr, 3);
+    const long long passos = static_cast<long long>(
+        (static_cast<size_t>(vel.largura) + static_cast<size_t>(vel.nlin)) * h / ds);
+    Tabela pts(static_cast<long long>(nr) * passos, 8), arr(nr, 3);
     const Tracado t = traca(vel, ix0, iz0, zt, ds, h, passo, a0, a1, pts, arr);
     ASSERT_EQ(t.nrays, nr);
     const float b = rec[0];
     int ultimo = -1, chegada = -1;
     for (int k = 0; k < t.npts; ++k)
-        if (pts.d[k][2] == b) ultimo = k;
+        if (pts[k][2] == b) ultimo = k;
     for (int k = 0; k < t.narr; ++k)
-        if (arr.d[k][0] == b) chegada = k;
+        if (arr[k][0] == b) chegada = k;
     ASSERT_GE(ultimo, 0);
     ASSERT_GE(chegada, 0);
     EXPECT_EQ(linha_indice, std::to_string(ultimo));
-    EXPECT_EQ(rec[5], pts.d[ultimo][3]);
-    EXPECT_EQ(rec[6], pts.d[ultimo][7]);
-    EXPECT_EQ(rec[7], arr.d[chegada][1]);
-    const float d = arr.d[chegada][2] - static_cast<float>(xt);
+    EXPECT_EQ(rec[5], pts[ultimo][3]);
+    EXPECT_EQ(rec[6], pts[ultimo][7]);
+    EXPECT_EQ(rec[7], arr[chegada][1]);
+    const float d = arr[chegada][2] - static_cast<float>(xt);
     const float e = static_cast<float>(static_cast<double>(d) * d);
     EXPECT_EQ(texto(static_cast<float>(std::sqrt(static_cast<double>(e)) * h)),
               texto(erro_impresso));
     // No other arrival of that fan lies closer to the target.
-    for (int k = 0; k < t.narr; ++k) EXPECT_GE(std::fabs(arr.d[k][2] - xt), std::fabs(d));
+    for (int k = 0; k < t.narr; ++k) EXPECT_GE(std::fabs(arr[k][2] - xt), std::fabs(d));
 }
 
 TEST(RaiosBusca2P, AnguloDeMiraDaPrimeiraPassada) {
@@ -452,7 +424,7 @@ TEST(RaiosBusca2P, AnguloDeMiraDaPrimeiraPassada) {
     };
     const Caso casos[] = {{10, 10, 45.0f}, {20, 50, 68.199f}, {-20, 50, -68.199f},
                           {40, 20, 26.565f}};
-    Linhas vel = modelo(100, 60, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(100, 60, [](int, int) { return 2000.0f; });
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dz);
         const int ix0 = 50, iz0 = 55;
@@ -486,7 +458,7 @@ TEST(RaiosBusca2P, ConvergeNoReceptorENaFonte) {
     const float ds = 5.0f, h = 10.0f, dtheta = 2.0f, half = 10.0f, tol = 0.5f;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        Linhas vel = modelo(80, 60, c.v);
+        Tabela vel = tabela_de(80, 60, c.v);
         const Busca b = busca(vel, ix0, iz0, ixr, izr, ixs, izs, ds, h, dtheta, half, tol);
         const std::vector<float> er = erros(b, " erro rec = ");
         const std::vector<float> ef = erros(b, " erro fonte = ");
@@ -522,7 +494,7 @@ TEST(RaiosBusca2P, FonteRecomecaDoPassoInicial) {
     // The same target for both searches: the source search repeats the
     // receiver's passes line for line, so it starts again from dtheta and the
     // full first fan.
-    Linhas vel = modelo(80, 60, [](int r, int) { return 1500.0f + 25.0f * r; });
+    Tabela vel = tabela_de(80, 60, [](int r, int) { return 1500.0f + 25.0f * r; });
     const Busca b = busca(vel, 40, 50, 20, 5, 20, 5, 5.0f, 10.0f, 2.0f, 10.0f, 0.5f);
     const size_t n = (b.linhas.size() - 2) / 2;
     ASSERT_GE(n, 5u);
@@ -538,7 +510,7 @@ TEST(RaiosBusca2P, FonteRecomecaDoPassoInicial) {
 
 TEST(RaiosBusca2P, AlvoNaVerticalDoPonto) {
     // ix0 = ixr: aimed straight up; the vertical ray of the first fan hits.
-    Linhas vel = modelo(60, 60, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(60, 60, [](int, int) { return 2000.0f; });
     const Busca b = busca(vel, 30, 50, 30, 10, 30, 10, 5.0f, 10.0f, 1.0f, 10.0f, 0.5f);
     const std::vector<float> er = erros(b, " erro rec = ");
     ASSERT_EQ(er.size(), 1u);
@@ -553,7 +525,7 @@ TEST(RaiosBusca2P, TerminaEmTempoFinitoComOMelhorPasse) {
     // A tolerance no pass can meet (0, NaN, negative): the fans double until the
     // next would not fit the lists; the record is the pass with the least error.
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Linhas vel = modelo(60, 40, [](int r, int) { return 1500.0f + 20.0f * r; });
+    Tabela vel = tabela_de(60, 40, [](int r, int) { return 1500.0f + 20.0f * r; });
     for (float tol : {0.0f, nan, -1.0f}) {
         SCOPED_TRACE(tol);
         const Busca b = busca(vel, 30, 35, 17, 4, 41, 6, 5.0f, 10.0f, 1.0f, 10.0f, tol);
@@ -586,7 +558,7 @@ TEST(RaiosBusca2P, LequeDegeneradoNaoInventaResultado) {
         {"passo de raio zero", 1.0f, 10.0f, 0.0f, 0},
         {"passo de raio maior que a diagonal", 1.0f, 10.0f, 1.0e6f, 0},
     };
-    Linhas vel = modelo(60, 60, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(60, 60, [](int, int) { return 2000.0f; });
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const Busca b = busca(vel, 30, 50, 10, 30, 10, 30, c.ds, 10.0f, c.dtheta, c.half, 0.1f);
@@ -613,7 +585,7 @@ TEST(RaiosBusca2P, LequeDegeneradoNaoInventaResultado) {
 TEST(RaiosBusca2P, AlvoInalcancavelNaoDevolveValoresVelhos) {
     // The receiver is found; the source row lies above the grid, so no ray of
     // any pass arrives: its record must not repeat the receiver's ray.
-    Linhas vel = modelo(40, 40, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(40, 40, [](int, int) { return 2000.0f; });
     const Busca b = busca(vel, 20, 35, 10, 5, 25, -8, 5.0f, 10.0f, 1.0f, 10.0f, 2.0f);
     const std::vector<float> ef = erros(b, " erro fonte = ");
     ASSERT_GE(ef.size(), 2u);
@@ -635,7 +607,7 @@ namespace {
 TEST(RaiosBusca2P, ParaQuandoOProximoLequeNaoCabeNasListas) {
     // One step crosses the whole model (D = 1), so the lists hold 20 * 1000 * 1
     // records: fans of 20, 38, 76, ..., 19456 rays fit, the next (38912) does not.
-    Linhas vel = modelo(200, 200, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(200, 200, [](int, int) { return 2000.0f; });
     const Busca b = busca(vel, 190, 150, 140, 100, 140, 100, 250.0f, 1.0f, 1.0f, 10.0f, -1.0f);
     EXPECT_EQ(erros(b, " erro rec = ").size(), 11u);
     EXPECT_EQ(erros(b, " erro fonte = ").size(), 11u);
@@ -647,13 +619,13 @@ TEST(RaiosBusca2P, PasseFinalSemChegadaDevolveOMelhorPasseAnterior) {
     // A - 1 of the first fan lands inside (column 199.3); every later fan starts
     // at A - 0.5 and leaves through the right side. The search runs out of room
     // and reports the first pass's ray, not values left from the last pass.
-    Linhas vel = modelo(200, 200, [](int, int) { return 2000.0f; });
+    Tabela vel = tabela_de(200, 200, [](int, int) { return 2000.0f; });
     const Busca b = busca(vel, 10, 190, 118, 100, 118, 100, 250.0f, 1.0f, 1.0f, 1.0f, 1.0f);
     const std::vector<float> er = erros(b, " erro rec = ");
     ASSERT_GE(er.size(), 3u);
     EXPECT_NEAR(er[0], 81.3f, 0.1f);
     for (size_t k = 1; k < er.size(); ++k) EXPECT_FLOAT_EQ(er[k], 1e15f);
-    const float pi = static_cast<float>(4.0 * std::atan(1.0));
+    const float pi = apoio::pi_simples();
     const float A = static_cast<float>(std::atan(90.0 / -108.0) * 180.0 / static_cast<double>(pi));
     EXPECT_EQ(b.linhas[2 * er.size()], "0");
     EXPECT_EQ(b.rec[0][0], 0.0f);

@@ -1,6 +1,7 @@
 // Tomography cells (upaelementos, downelementos), ray-to-cell mapping
 // (mapeiaraio) and the tomography matrix (montamatriz).
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,37 +16,8 @@ namespace {
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float Inf = std::numeric_limits<float>::infinity();
 
-// Row-pointer array of exactly nlin rows of `largura` floats in one block, so
-// the sanitizer sees any access past the last row.
-struct Tabela {
-    std::vector<float> bloco;
-    std::vector<float*> p;
-    int largura;
-    Tabela(long long nlin, int larg, float valor = -7.0f)
-        : bloco(static_cast<size_t>(nlin) * larg, valor), largura(larg) {
-        for (long long i = 0; i < nlin; ++i)
-            p.push_back(bloco.data() + static_cast<size_t>(i) * larg);
-    }
-    Tabela(std::initializer_list<std::vector<float>> linhas, int larg)
-        : Tabela(static_cast<long long>(linhas.size()), larg) {
-        long long i = 0;
-        for (const auto& l : linhas) {
-            for (size_t j = 0; j < l.size(); ++j) p[i][j] = l[j];
-            ++i;
-        }
-    }
-    Tabela(const Tabela&) = delete;
-    Tabela(Tabela&&) = default;
-    float* operator[](long long i) { return p[i]; }
-    float** g() { return p.data(); }
-};
-
-Tabela grade(int ncol, int nrow, const std::function<float(int, int)>& v) {
-    Tabela t(nrow, ncol);
-    for (int r = 0; r < nrow; ++r)
-        for (int c = 0; c < ncol; ++c) t[r][c] = v(r, c);
-    return t;
-}
+using apoio::Tabela;
+using apoio::tabela_de;
 
 const std::string cabecalho = "\nMODULO PARA REDUCAO DO NUMERO DE ELEMENTOS (CELULAS)\n";
 
@@ -81,7 +53,7 @@ TEST(TomografiaCelulas, BlocosERegistros) {
         SCOPED_TRACE(::testing::Message() << c.ncol << "x" << c.nrow << " / " << c.b1 << "x"
                                           << c.b2);
         // Cells outside every element are NaN: reading one would spoil a mean.
-        Tabela vel = grade(c.ncol, c.nrow, [&](int r, int k) {
+        Tabela vel = tabela_de(c.ncol, c.nrow, [&](int r, int k) {
             if (k >= c.nx * c.b1 || r >= c.nz * c.b2) return NaN;
             return 1000.0f + 37.0f * r + 11.0f * k;
         });
@@ -109,7 +81,7 @@ TEST(TomografiaCelulas, BlocosERegistros) {
 }
 
 TEST(TomografiaCelulas, ElementoQuatroDaGradeDezPorSeis) {
-    Tabela vel = grade(10, 6, [](int, int) { return 1500.0f; });
+    Tabela vel = tabela_de(10, 6, [](int, int) { return 1500.0f; });
     Tabela velc(3, 3), el(9, 6);
     operacao op;
     captura([&] { op.upaelementos(10, 6, vel.g(), velc.g(), el.g(), 3, 2); });
@@ -157,7 +129,7 @@ TEST(TomografiaCelulas, BlocoNaoPositivoNaoDaElementos) {
                           {0, 0, 3, 2, "0"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.b1 << "," << c.b2);
-        Tabela vel = grade(10, 6, [](int, int) { return 1000.0f; });
+        Tabela vel = tabela_de(10, 6, [](int, int) { return 1000.0f; });
         Tabela velc(1, 1), el(1, 6);
         operacao op;
         const std::string s =
@@ -169,11 +141,11 @@ TEST(TomografiaCelulas, BlocoNaoPositivoNaoDaElementos) {
 }
 
 TEST(TomografiaCelulas, IdaEVoltaPreservaCelulasDescobertas) {
-    Tabela vel = grade(10, 7, [](int r, int c) { return 1000.0f + 50.0f * r + 10.0f * c; });
+    Tabela vel = tabela_de(10, 7, [](int r, int c) { return 1000.0f + 50.0f * r + 10.0f * c; });
     Tabela velc(3, 3), el(9, 6);
     operacao op;
     captura([&] { op.upaelementos(10, 7, vel.g(), velc.g(), el.g(), 3, 2); });
-    Tabela fina = grade(10, 7, [](int, int) { return -1.0f; });
+    Tabela fina = tabela_de(10, 7, [](int, int) { return -1.0f; });
     const std::string s = captura([&] { op.downelementos(3, 3, fina.g(), el.g(), 0, 0); });
     EXPECT_EQ(s, cabecalho + " Numero de elementos = 9\n");
     for (int r = 0; r < 7; ++r)
@@ -201,7 +173,7 @@ TEST(TomografiaCelulas, DownelementosIgnoraRegistrosInvalidos) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Tabela el({{0, 0, 2, 0, 2, 5}, c.e, {0, 1, 3, 1, 3, 6}, {0, 3, 3, 0, 4, 8}}, 6);
-        Tabela vel = grade(4, 4, [](int, int) { return 0.0f; });
+        Tabela vel = tabela_de(4, 4, [](int, int) { return 0.0f; });
         operacao op;
         const std::string s = captura([&] { op.downelementos(2, 2, vel.g(), el.g(), 0, 0); });
         EXPECT_EQ(s, cabecalho + " Numero de elementos = 4\n");
@@ -216,7 +188,7 @@ TEST(TomografiaCelulas, DownelementosIgnoraRegistrosInvalidos) {
     };
     for (const SemElemento& nb : {SemElemento{0, 3, "0"}, {-2, -2, "4"}, {3, -1, "-3"}}) {
         Tabela el(1, 6, 1.0f);
-        Tabela vel = grade(4, 4, [](int, int) { return 0.0f; });
+        Tabela vel = tabela_de(4, 4, [](int, int) { return 0.0f; });
         operacao op;
         const std::string s =
             captura([&] { op.downelementos(nb.nbx, nb.nbz, vel.g(), el.g(), 0, 0); });
@@ -235,7 +207,7 @@ std::vector<float> ponto(float raio, float ds, float z, float x) {
 
 TEST(TomografiaMapa, PontosPorElementoEComprimentos) {
     // Elements of the 10x6 grid in 3x2 blocks.
-    Tabela vel = grade(10, 6, [](int, int) { return 1000.0f; });
+    Tabela vel = tabela_de(10, 6, [](int, int) { return 1000.0f; });
     Tabela velc(3, 3), el(9, 6);
     operacao op;
     captura([&] { op.upaelementos(10, 6, vel.g(), velc.g(), el.g(), 3, 2); });
@@ -248,7 +220,7 @@ TEST(TomografiaMapa, PontosPorElementoEComprimentos) {
                 ponto(2, 0.5f, 1.0f, 4.0f)},  // element 1
                8);
     Tabela er(5, 3);
-    Tabela len = grade(3, 9, [](int, int) { return 1.0f; });
+    Tabela len = tabela_de(3, 9, [](int, int) { return 1.0f; });
     int npts = 6, nel = 9, ner = -1;
     const std::string s =
         captura([&] { op.mapeiaraio(&npts, &nel, &ner, pts.g(), el.g(), er.g(), len.g()); });
@@ -296,7 +268,7 @@ Montagem monta(Tabela& reg1, Tabela& reg2, Tabela& saida, Tabela& mat, std::vect
                int nel, int nray) {
     operacao op;
     Montagem m;
-    int n1 = static_cast<int>(reg1.p.size()), n2 = static_cast<int>(reg2.p.size());
+    int n1 = static_cast<int>(reg1.nlin), n2 = static_cast<int>(reg2.nlin);
     m.console = captura([&] {
         op.montamatriz(nullptr, &nel, &nray, &n1, &n2, reg1.g(), reg2.g(), saida.g(), mat.g(),
                        tvec.data(), &m.neq);
@@ -405,7 +377,7 @@ TEST(TomografiaPontaAPonta, MatrizVezesVagarosidadeDaOsTempos) {
     // Two blocks side by side, 2000 and 3000 m/s. Rays from the lower left
     // rise to the right, many crossing into the faster block.
     const int ncol = 60, nrow = 40;
-    Tabela vel = grade(ncol, nrow, [](int, int c) { return c < 30 ? 2000.0f : 3000.0f; });
+    Tabela vel = tabela_de(ncol, nrow, [](int, int c) { return c < 30 ? 2000.0f : 3000.0f; });
     operacao op;
     Tabela velc(1, 2), el(2, 6);
     captura([&] { op.upaelementos(ncol, nrow, vel.g(), velc.g(), el.g(), 30, 40); });

@@ -1,6 +1,7 @@
 // Grid utilities: extremes, transpose, mirror, copy, linear interpolation,
 // edge-replicated border and moving average.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,8 @@
 
 namespace {
 
-using Linhas = std::vector<std::vector<float>>;
-
-// A row-pointer grid owning its rows.
-struct Grade {
-    Linhas v;
-    std::vector<float*> p;
-    explicit Grade(Linhas linhas) : v(std::move(linhas)) { aponta(); }
-    Grade(int nrow, int ncol, float valor) : v(static_cast<size_t>(nrow),
-                                               std::vector<float>(static_cast<size_t>(ncol), valor)) {
-        aponta();
-    }
-    void aponta() {
-        p.clear();
-        for (auto& l : v) p.push_back(l.data());
-    }
-    float** g() { return p.data(); }
-};
+using apoio::Grade;
+using apoio::Linhas;
 
 constexpr float kMarca = -999.5f;
 
@@ -99,27 +85,27 @@ TEST(UtilGradeExtremos, NaNNuncaEExtremo) {
 TEST(UtilGradeTranspor, NaoQuadrada) {
     operacao op;
     Grade in({{1, 2, 3}, {4, 5, 6}});  // 3 columns, 2 rows
-    Grade out(3, 2, kMarca);
+    Grade out(2, 3, kMarca);
     op.transpor(3, 2, in.g(), out.g());
-    EXPECT_EQ(out.v, (Linhas{{1, 4}, {2, 5}, {3, 6}}));
-    EXPECT_EQ(in.v, (Linhas{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(out.linhas, (Linhas{{1, 4}, {2, 5}, {3, 6}}));
+    EXPECT_EQ(in.linhas, (Linhas{{1, 2, 3}, {4, 5, 6}}));
 }
 
 TEST(UtilGradeTranspor, QuadradaNoLugar) {
     operacao op;
     Grade g({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     op.transpor(3, 3, g.g(), g.g());
-    EXPECT_EQ(g.v, (Linhas{{1, 4, 7}, {2, 5, 8}, {3, 6, 9}}));
+    EXPECT_EQ(g.linhas, (Linhas{{1, 4, 7}, {2, 5, 8}, {3, 6, 9}}));
 }
 
 TEST(UtilGradeTranspor, NaoQuadradaNoLugarRecusa) {
     operacao op;
     Grade g({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
-    const Linhas antes = g.v;
+    const Linhas antes = g.linhas;
     testing::internal::CaptureStderr();
     op.transpor(3, 2, g.g(), g.g());
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(g.v, antes);
+    EXPECT_EQ(g.linhas, antes);
 }
 
 TEST(UtilGradeTranspor, TamanhosNulosNaoEscrevem) {
@@ -127,7 +113,7 @@ TEST(UtilGradeTranspor, TamanhosNulosNaoEscrevem) {
     Grade in(2, 2, 1.0f), out(2, 2, kMarca);
     op.transpor(0, 2, in.g(), out.g());
     op.transpor(2, -1, in.g(), out.g());
-    EXPECT_EQ(out.v, Grade(2, 2, kMarca).v);
+    EXPECT_EQ(out.linhas, Grade(2, 2, kMarca).linhas);
 }
 
 // ---- trocaxoxf ----
@@ -135,23 +121,23 @@ TEST(UtilGradeTranspor, TamanhosNulosNaoEscrevem) {
 TEST(UtilGradeEspelho, CadaLinhaInvertida) {
     operacao op;
     Grade in({{1, 2, 3}, {4, 5, 6}});
-    Grade out(2, 3, kMarca);
+    Grade out(3, 2, kMarca);
     op.trocaxoxf(3, 2, in.g(), out.g());
-    EXPECT_EQ(out.v, (Linhas{{3, 2, 1}, {6, 5, 4}}));
-    EXPECT_EQ(in.v, (Linhas{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(out.linhas, (Linhas{{3, 2, 1}, {6, 5, 4}}));
+    EXPECT_EQ(in.linhas, (Linhas{{1, 2, 3}, {4, 5, 6}}));
 }
 
 TEST(UtilGradeEspelho, NoLugarLarguraParEImpar) {
     operacao op;
     Grade impar({{1, 2, 3}, {4, 5, 6}});
     op.trocaxoxf(3, 2, impar.g(), impar.g());
-    EXPECT_EQ(impar.v, (Linhas{{3, 2, 1}, {6, 5, 4}}));
+    EXPECT_EQ(impar.linhas, (Linhas{{3, 2, 1}, {6, 5, 4}}));
     Grade par({{1, 2, 3, 4}});
     op.trocaxoxf(4, 1, par.g(), par.g());
-    EXPECT_EQ(par.v, (Linhas{{4, 3, 2, 1}}));
-    Grade um({{7}, {8}});
+    EXPECT_EQ(par.linhas, (Linhas{{4, 3, 2, 1}}));
+    Grade um(Linhas{{7}, {8}});
     op.trocaxoxf(1, 2, um.g(), um.g());
-    EXPECT_EQ(um.v, (Linhas{{7}, {8}}));
+    EXPECT_EQ(um.linhas, (Linhas{{7}, {8}}));
 }
 
 // ---- igual2d ----
@@ -162,21 +148,21 @@ TEST(UtilGradeCopia, BitABitIncluindoNaNEZeroNegativo) {
     float nan;
     std::memcpy(&nan, &bits_nan, 4);
     Grade in({{nan, -0.0f, 1e-42f}, {3, 4, -5}});
-    Grade out(2, 3, kMarca);
+    Grade out(3, 2, kMarca);
     op.igual2d(3, 2, in.g(), out.g());
     for (int r = 0; r < 2; ++r)
-        EXPECT_EQ(std::memcmp(in.v[r].data(), out.v[r].data(), 3 * sizeof(float)), 0) << r;
+        EXPECT_EQ(std::memcmp(in.linhas[r].data(), out.linhas[r].data(), 3 * sizeof(float)), 0) << r;
 
     op.igual2d(3, 2, in.g(), in.g());
-    EXPECT_EQ(std::memcmp(in.v[0].data(), out.v[0].data(), 3 * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(in.linhas[0].data(), out.linhas[0].data(), 3 * sizeof(float)), 0);
 }
 
 TEST(UtilGradeCopia, SoAParteNomeada) {
     operacao op;
     Grade in({{1, 2, 3}, {4, 5, 6}});
-    Grade out(2, 3, kMarca);
+    Grade out(3, 2, kMarca);
     op.igual2d(2, 1, in.g(), out.g());
-    EXPECT_EQ(out.v, (Linhas{{1, 2, kMarca}, {kMarca, kMarca, kMarca}}));
+    EXPECT_EQ(out.linhas, (Linhas{{1, 2, kMarca}, {kMarca, kMarca, kMarca}}));
 }
 
 // ---- interpolin ----
@@ -218,7 +204,7 @@ TEST(UtilGradeBorda, Grade2x2ComBordaUm) {
     int ncol = 2, nrow = 2, nb = 1;
     float maior = kMarca, menor = kMarca;
     op.borda(ncol, nrow, nb, in.g(), out.g(), maior, menor);
-    EXPECT_EQ(out.v, (Linhas{{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}}));
+    EXPECT_EQ(out.linhas, (Linhas{{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}}));
     EXPECT_EQ(maior, 4.0f);
     EXPECT_EQ(menor, 1.0f);
     EXPECT_EQ(ncol, 2);
@@ -230,12 +216,12 @@ TEST(UtilGradeBorda, NaoQuadradaSegueAReplicacaoDasBordas) {
     operacao op;
     Grade in({{1, 2, 3}, {4, 5, 6}});  // 3 columns, 2 rows
     int ncol = 3, nrow = 2, nb = 2;
-    Grade out(nrow + 2 * nb, ncol + 2 * nb, kMarca);
+    Grade out(ncol + 2 * nb, nrow + 2 * nb, kMarca);
     float maior, menor;
     op.borda(ncol, nrow, nb, in.g(), out.g(), maior, menor);
     const Linhas esperado{{1, 1, 1, 2, 3, 3, 3}, {1, 1, 1, 2, 3, 3, 3}, {1, 1, 1, 2, 3, 3, 3},
                           {4, 4, 4, 5, 6, 6, 6}, {4, 4, 4, 5, 6, 6, 6}, {4, 4, 4, 5, 6, 6, 6}};
-    EXPECT_EQ(out.v, esperado);
+    EXPECT_EQ(out.linhas, esperado);
     EXPECT_EQ(maior, 6.0f);
     EXPECT_EQ(menor, 1.0f);
 }
@@ -254,12 +240,12 @@ TEST(UtilGradeBorda, ExtremosPartemDeZeroEDe1e20) {
     for (const Caso& c : casos) {
         Grade in(c.in);
         int nrow = static_cast<int>(c.in.size()), ncol = static_cast<int>(c.in[0].size()), nb = 0;
-        Grade out(nrow, ncol, kMarca);
+        Grade out(ncol, nrow, kMarca);
         float maior = kMarca, menor = kMarca;
         op.borda(ncol, nrow, nb, in.g(), out.g(), maior, menor);
         EXPECT_EQ(maior, c.maior);
         EXPECT_EQ(menor, c.menor);
-        EXPECT_EQ(out.v, c.in);  // no border: a plain copy
+        EXPECT_EQ(out.linhas, c.in);  // no border: a plain copy
     }
 }
 
@@ -274,7 +260,7 @@ TEST(UtilGradeBorda, GradeVaziaNaoEscreveGrade) {
         int nb = 1;
         float maior = kMarca, menor = kMarca;
         op.borda(c.ncol, c.nrow, nb, in.g(), out.g(), maior, menor);
-        EXPECT_EQ(out.v, Grade(4, 4, kMarca).v) << c.ncol << " " << c.nrow;
+        EXPECT_EQ(out.linhas, Grade(4, 4, kMarca).linhas) << c.ncol << " " << c.nrow;
         EXPECT_EQ(maior, 0.0f);
         EXPECT_EQ(menor, 1e20f);
     }
@@ -288,7 +274,7 @@ TEST(UtilGradeMediaMovel, Grade2x2JanelaAssimetrica) {
     Grade out(2, 2, kMarca);
     int nm = 1;
     op.mediamovel2d(2, 2, nm, in.g(), out.g());
-    EXPECT_EQ(out.v, (Linhas{{1, 1.5f}, {2, 2.5f}}));
+    EXPECT_EQ(out.linhas, (Linhas{{1, 1.5f}, {2, 2.5f}}));
 }
 
 TEST(UtilGradeMediaMovel, CantoInferiorDireitoContaQuatroVezes) {
@@ -297,9 +283,9 @@ TEST(UtilGradeMediaMovel, CantoInferiorDireitoContaQuatroVezes) {
     Grade out(3, 3, kMarca);
     int nm = 2;
     op.mediamovel2d(3, 3, nm, in.g(), out.g());
-    EXPECT_EQ(out.v[2][2], 4.0f);
-    EXPECT_EQ(out.v[0][0], 0.0f);
-    EXPECT_EQ(out.v, media_referencia(in.v, 2));
+    EXPECT_EQ(out.linhas[2][2], 4.0f);
+    EXPECT_EQ(out.linhas[0][0], 0.0f);
+    EXPECT_EQ(out.linhas, media_referencia(in.linhas, 2));
 }
 
 TEST(UtilGradeMediaMovel, NaoQuadradaContraReferencia) {
@@ -307,21 +293,21 @@ TEST(UtilGradeMediaMovel, NaoQuadradaContraReferencia) {
     const Linhas g{{3, -1, 4, 1, -5}, {9, 2, -6, 5, 3}, {5, 8, -9, 7, 9}};  // 5 columns, 3 rows
     for (int m : {1, 2, 3, 5}) {
         Grade in(g);
-        Grade out(3, 5, kMarca);
+        Grade out(5, 3, kMarca);
         int nm = m;
         op.mediamovel2d(5, 3, nm, in.g(), out.g());
-        EXPECT_EQ(out.v, media_referencia(g, m)) << m;
-        EXPECT_EQ(in.v, g) << m;
+        EXPECT_EQ(out.linhas, media_referencia(g, m)) << m;
+        EXPECT_EQ(in.linhas, g) << m;
     }
 }
 
 TEST(UtilGradeMediaMovel, ConstanteFicaConstante) {
     operacao op;
-    Grade in(4, 6, 0.1f);
-    Grade out(4, 6, kMarca);
+    Grade in(6, 4, 0.1f);
+    Grade out(6, 4, kMarca);
     int nm = 3;
     op.mediamovel2d(6, 4, nm, in.g(), out.g());
-    for (const auto& l : out.v)
+    for (const auto& l : out.linhas)
         for (float v : l) EXPECT_NEAR(v, 0.1f, 1e-6f);
 }
 
@@ -331,7 +317,7 @@ TEST(UtilGradeMediaMovel, NoLugar) {
     Grade a(g);
     int nm = 2;
     op.mediamovel2d(4, 3, nm, a.g(), a.g());
-    EXPECT_EQ(a.v, media_referencia(g, 2));
+    EXPECT_EQ(a.linhas, media_referencia(g, 2));
 }
 
 TEST(UtilGradeMediaMovel, SemJanelaCopia) {
@@ -339,12 +325,12 @@ TEST(UtilGradeMediaMovel, SemJanelaCopia) {
     const Linhas g{{1, 2, 3}, {4, 5, 6}};
     for (int m : {0, -1, -4}) {
         Grade in(g);
-        Grade out(2, 3, kMarca);
+        Grade out(3, 2, kMarca);
         int nm = m;
         op.mediamovel2d(3, 2, nm, in.g(), out.g());
-        EXPECT_EQ(out.v, g) << m;
+        EXPECT_EQ(out.linhas, g) << m;
         op.mediamovel2d(3, 2, nm, in.g(), in.g());
-        EXPECT_EQ(in.v, g) << m;
+        EXPECT_EQ(in.linhas, g) << m;
     }
 }
 
@@ -356,5 +342,5 @@ TEST(UtilGradeMediaMovel, GradeVaziaNaoEscreve) {
     op.mediamovel2d(0, 2, nm, in.g(), out.g());
     op.mediamovel2d(2, 0, nm, in.g(), out.g());
     op.mediamovel2d(-1, -1, nm, in.g(), out.g());
-    EXPECT_EQ(out.v, Grade(2, 2, kMarca).v);
+    EXPECT_EQ(out.linhas, Grade(2, 2, kMarca).linhas);
 }
