@@ -7,11 +7,15 @@
 # the difference. Prints, as medians over the repetitions: padded-cell updates
 # per second of the time loop, the bytes per second they imply at 128 bytes per
 # cell and step, the machine's triad bandwidth (1 and 8 threads, measured in
-# the same run) and the ratio to the bound of each target.
+# the same run, before each model size) and the ratio to the bound of each
+# target.
 #   bash bench/run.sh [repetitions]     (default 5, at least 1)
 #   SULV2D_BIN=path/to/sulv2d_p2 bash bench/run.sh [repetitions]
+# SULV2D_BIN measures another build of the program (say, an older one, for a
+# before-and-after comparison); by default the optimised build of this tree is
+# made and measured. SULV2D_BIND=false leaves the threads unbound.
 # The 4000 model needs about 1.6 GB and the triad 1.5 GB (not at the same
-# time); a full run takes a few minutes.
+# time); a full run takes about three minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=${1:-5}
@@ -20,9 +24,6 @@ if ! [[ $reps =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 root=$PWD
-# SULV2D_BIN names another build of the program to measure (say, an older one
-# for a before-and-after comparison); by default the optimised build of this
-# tree is made and measured.
 if [ -n "${SULV2D_BIN:-}" ]; then
     prog=$(realpath "$SULV2D_BIN")
 else
@@ -35,20 +36,31 @@ mkdir -p "$work"
 g++ -O3 -march=native -fopenmp -o "$work/triad" bench/triad.cpp
 g++ -O2 -o "$work/gera_modelo" bench/gera_modelo.cpp
 
+# Each thread of the program and of the triad stays on one processor
+# (OMP_PROC_BIND, one of OpenMP's standard controls). Unbound, two threads of
+# a team can share one processor for a while, and a team that waits for its
+# last thread at the end of every sweep then stalls.
+bind="OMP_PROC_BIND=${SULV2D_BIND:-true}"
+
 calc() { awk "BEGIN { printf \"%.10g\", $* }"; }
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
-# Triad bandwidth with $1 threads: median over the repetitions of the median
-# of 7 passes over three arrays of 512 MB (16 times the last-level cache).
-triad() {
-    local s=()
-    for ((r = 0; r < reps; r++)); do s+=("$(OMP_NUM_THREADS=$1 "$work/triad" 512 7)"); done
-    printf '%s\n' "${s[@]}" | median
+# Triad samples, taken before each model size so that they see the machine as
+# the program runs on it: each sample is the median of 7 passes over three
+# arrays of 512 MB (16 times the last-level cache) with 1 or 8 threads.
+porbloco=$(((reps + 2) / 3))
+[ "$porbloco" -ge 2 ] || porbloco=2
+triad1=()
+triad8=()
+amostra_triad() {
+    local r v
+    for ((r = 0; r < porbloco; r++)); do
+        v=$(env OMP_NUM_THREADS=1 "$bind" "$work/triad" 512 7)
+        triad1+=("$v")
+        v=$(env OMP_NUM_THREADS=8 "$bind" "$work/triad" 512 7)
+        triad8+=("$v")
+    done
 }
-echo "triad a = b + s*c, 32 bytes per element (median of $reps runs of 7 passes, 3 x 512 MB)"
-bw1=$(triad 1)
-bw8=$(triad 8)
-printf '  1 thread : %8.2f GB/s\n  8 threads: %8.2f GB/s\n\n' "$bw1" "$bw8"
 
 nbord=20
 # Writes the inputs of one job into directory $1: padded size $2, steps $3.
@@ -69,7 +81,7 @@ prepara() {
 roda() {
     local t0 t1
     t0=$(date +%s.%N)
-    if ! (cd "$1" && OMP_NUM_THREADS=$2 "$prog" >/dev/null); then
+    if ! (cd "$1" && env OMP_NUM_THREADS=$2 "$bind" "$prog" >/dev/null); then
         echo "bench: sulv2d_p2 falhou em $1 com $2 threads" >&2
         exit 1
     fi
@@ -77,9 +89,11 @@ roda() {
     calc "$t1 - $t0"
 }
 
+echo "program: $prog  ($bind, median of $reps repetitions)"
 declare -A rate
 printf '%-6s %-8s %8s %16s %12s\n' size threads steps "cells/s (loop)" "GB/s @128B"
 for npad in 400 1000 4000; do
+    amostra_triad
     # Step counts of the short and the long run: the difference is long
     # enough (about a second or more) to stand above the start-up noise.
     case $npad in
@@ -103,6 +117,12 @@ for npad in 400 1000 4000; do
             "$(calc "$m * 128 / 1e9")"
     done
 done
+
+bw1=$(printf '%s\n' "${triad1[@]}" | median)
+bw8=$(printf '%s\n' "${triad8[@]}" | median)
+echo
+echo "triad a = b + s*c at 32 bytes per element (median of ${#triad1[@]} samples)"
+printf '  1 thread : %8.2f GB/s\n  8 threads: %8.2f GB/s\n' "$bw1" "$bw8"
 
 echo
 echo "targets"
