@@ -13,7 +13,7 @@
 #   SULV2D_BIN=path/to/sulv2d_p2 bash bench/run.sh [repetitions]
 # SULV2D_BIN measures another build of the program (say, an older one, for a
 # before-and-after comparison); by default the optimised build of this tree is
-# made and measured. SULV2D_BIND=false leaves the threads unbound.
+# made and measured. SULV2D_BIND=false leaves the 8 threads unbound too.
 # The 4000 model needs about 1.6 GB and the triad 1.5 GB (not at the same
 # time); a full run takes about three minutes.
 set -euo pipefail
@@ -36,11 +36,13 @@ mkdir -p "$work"
 g++ -O3 -march=native -fopenmp -o "$work/triad" bench/triad.cpp
 g++ -O2 -o "$work/gera_modelo" bench/gera_modelo.cpp
 
-# Each thread of the program and of the triad stays on one processor
-# (OMP_PROC_BIND, one of OpenMP's standard controls). Unbound, two threads of
-# a team can share one processor for a while, and a team that waits for its
-# last thread at the end of every sweep then stalls.
-bind="OMP_PROC_BIND=${SULV2D_BIND:-true}"
+# With 8 threads each thread of the program and of the triad stays on one
+# processor (OMP_PROC_BIND, one of OpenMP's standard controls): unbound, two
+# threads of a team can share one processor for a while, and a team that waits
+# for its last thread at the end of every sweep then stalls. A single thread is
+# left where the system puts it (bound, it would sit on the first processor
+# whatever else runs there).
+liga() { if [ "$1" -gt 1 ]; then echo "OMP_PROC_BIND=${SULV2D_BIND:-true}"; else echo "OMP_PROC_BIND=false"; fi; }
 
 calc() { awk "BEGIN { printf \"%.10g\", $* }"; }
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
@@ -55,9 +57,9 @@ triad8=()
 amostra_triad() {
     local r v
     for ((r = 0; r < porbloco; r++)); do
-        v=$(env OMP_NUM_THREADS=1 "$bind" "$work/triad" 512 7)
+        v=$(env OMP_NUM_THREADS=1 "$(liga 1)" "$work/triad" 512 7)
         triad1+=("$v")
-        v=$(env OMP_NUM_THREADS=8 "$bind" "$work/triad" 512 7)
+        v=$(env OMP_NUM_THREADS=8 "$(liga 8)" "$work/triad" 512 7)
         triad8+=("$v")
     done
 }
@@ -81,7 +83,7 @@ prepara() {
 roda() {
     local t0 t1
     t0=$(date +%s.%N)
-    if ! (cd "$1" && env OMP_NUM_THREADS=$2 "$bind" "$prog" >/dev/null); then
+    if ! (cd "$1" && env OMP_NUM_THREADS=$2 "$(liga "$2")" "$prog" >/dev/null); then
         echo "bench: sulv2d_p2 falhou em $1 com $2 threads" >&2
         exit 1
     fi
@@ -89,7 +91,7 @@ roda() {
     calc "$t1 - $t0"
 }
 
-echo "program: $prog  ($bind, median of $reps repetitions)"
+echo "program: $prog  (8 threads $(liga 8), median of $reps repetitions)"
 declare -A rate
 printf '%-6s %-8s %8s %16s %12s\n' size threads steps "cells/s (loop)" "GB/s @128B"
 for npad in 400 1000 4000; do
