@@ -272,6 +272,39 @@ inline float diferenca(float a, float b, float c, float d, float k1, float k2) {
     return (a - d) * k1 + (c - b) * k2;
 }
 
+// Reading ahead. When the fields are far larger than the last-level cache,
+// every row a sweep starts on comes from memory, a dozen streams at once, more
+// than the processor's own prefetching keeps in flight from one core. The
+// column loop then runs in blocks, and before each block the thread asks for
+// the cache lines of those streams a fixed distance further along the row.
+// On fields that fit in the cache this only costs time, so there a row is one
+// block and nothing is asked for. A prefetch changes no value.
+constexpr int bloco_de_colunas = 64;      // one block: 4 cache lines of floats
+constexpr int distancia_adiante = 128;    // columns ahead (8 cache lines)
+constexpr int floats_por_linha_de_cache = 16;
+
+// The last-level cache one core sees: 32 MB, that of one core complex of a
+// current server processor. (The size the system reports may be the sum over
+// every core complex, which no single core can use.)
+constexpr long long bytes_de_cache = 32LL << 20;
+
+// Columns per block of the sweeps: the whole row when the fields of a step
+// (about 16 padded grids) fit in the last-level cache, otherwise a block that
+// is read ahead.
+int colunas_por_bloco(int nxb, int nzb) {
+    const long long bytes = 16LL * 4 * nxb * nzb;
+    return bytes > bytes_de_cache ? bloco_de_colunas : (nxb > 0 ? nxb : 1);
+}
+
+// Asks for the lines of columns j0 .. j1-1 of one row ahead of use, for
+// reading or for writing.
+inline void antecipa(const float* linha, int j0, int j1) {
+    for (int c = j0; c < j1; c += floats_por_linha_de_cache) __builtin_prefetch(linha + c, 0, 3);
+}
+inline void antecipa_escrita(const float* linha, int j0, int j1) {
+    for (int c = j0; c < j1; c += floats_por_linha_de_cache) __builtin_prefetch(linha + c, 1, 3);
+}
+
 }  // namespace
 
 // In both sweeps every row that a cell's differences reach is held in a local
@@ -289,6 +322,8 @@ void varredura_velocidades(int NXbord, int NZbord, float** sigma1, float** tao1,
                            float dtpordz, float c1, float c2, int chunk) {
     const int bloco = chunk < 2 ? 1 : chunk;
     const int jfim = NXbord - 2;
+    const int largura = colunas_por_bloco(NXbord, NZbord);
+    const bool adiante = largura < NXbord;
 #pragma omp parallel for schedule(static, bloco)
     for (int i = 2; i < NZbord - 2; ++i) {
         const float dz = decaiz[i];
@@ -309,24 +344,41 @@ void varredura_velocidades(int NXbord, int NZbord, float** sigma1, float** tao1,
         float* __restrict u2i = u2[i];
         float* __restrict v1i = v1[i];
         float* __restrict v2i = v2[i];
+        for (int j0 = 2; j0 < jfim; j0 += largura) {
+            const int j1 = jfim - j0 > largura ? j0 + largura : jfim;
+            if (adiante) {
+                // The rows that enter this row's differences from memory.
+                const int a0 = j0 + distancia_adiante;
+                const int a1 = j1 + distancia_adiante < jfim ? j1 + distancia_adiante : jfim;
+                antecipa(sd, a0, a1);
+                antecipa(od, a0, a1);
+                antecipa(ta, a0, a1);
+                antecipa(ir, a0, a1);
+                antecipa(irm, a0, a1);
+                antecipa_escrita(u1i, a0, a1);
+                antecipa_escrita(u2i, a0, a1);
+                antecipa_escrita(v1i, a0, a1);
+                antecipa_escrita(v2i, a0, a1);
+            }
 #pragma omp simd
-        for (int j = 2; j < jfim; ++j) {
-            // v1, half a column left: omega1 down the rows, tao1 along the columns.
-            float nv = ((diferenca(oa[j], ob[j], oc[j], od[j], c1, c2) * dtpordx +
-                         diferenca(ta[j - 2], ta[j - 1], ta[j], ta[j + 1], c1, c2) * dtpordz) *
-                        irm[j]) +
-                       v1i[j];
-            nv = (nv * dz) * dxj[j];
-            v1i[j] = nv;
-            v2i[j] = v2i[j] + nv;
-            // u1, half a row down: sigma1 down the rows, omega1 along the columns.
-            float nu = ((diferenca(sa[j], sb[j], sc[j], sd[j], c1, c2) * dtpordx +
-                         diferenca(oc[j - 1], oc[j], oc[j + 1], oc[j + 2], c1, c2) * dtpordz) *
-                        ir[j]) +
-                       u1i[j];
-            nu = (nu * dz) * dxj[j];
-            u1i[j] = nu;
-            u2i[j] = u2i[j] + nu;
+            for (int j = j0; j < j1; ++j) {
+                // v1, half a column left: omega1 down the rows, tao1 along the columns.
+                float nv = ((diferenca(oa[j], ob[j], oc[j], od[j], c1, c2) * dtpordx +
+                             diferenca(ta[j - 2], ta[j - 1], ta[j], ta[j + 1], c1, c2) * dtpordz) *
+                            irm[j]) +
+                           v1i[j];
+                nv = (nv * dz) * dxj[j];
+                v1i[j] = nv;
+                v2i[j] = v2i[j] + nv;
+                // u1, half a row down: sigma1 down the rows, omega1 along the columns.
+                float nu = ((diferenca(sa[j], sb[j], sc[j], sd[j], c1, c2) * dtpordx +
+                             diferenca(oc[j - 1], oc[j], oc[j + 1], oc[j + 2], c1, c2) * dtpordz) *
+                            ir[j]) +
+                           u1i[j];
+                nu = (nu * dz) * dxj[j];
+                u1i[j] = nu;
+                u2i[j] = u2i[j] + nu;
+            }
         }
     }
 }
@@ -337,6 +389,8 @@ void varredura_tensoes(int NXbord, int NZbord, float** sigma1, float** tao1, flo
                        float umsobredx, float c1, float c2, int chunk) {
     const int bloco = chunk < 2 ? 1 : chunk;
     const int jfim = NXbord - 2;
+    const int largura = colunas_por_bloco(NXbord, NZbord);
+    const bool adiante = largura < NXbord;
 #pragma omp parallel for schedule(static, bloco)
     for (int i = 2; i < NZbord - 2; ++i) {
         const float dz = decaiz[i];
@@ -362,25 +416,45 @@ void varredura_tensoes(int NXbord, int NZbord, float** sigma1, float** tao1, flo
         float* __restrict ta = tao1[i];
         float* __restrict si = sigma1[i];
         float* __restrict ph = phidro[i];
+        for (int j0 = 2; j0 < jfim; j0 += largura) {
+            const int j1 = jfim - j0 > largura ? j0 + largura : jfim;
+            if (adiante) {
+                // The rows that enter this row's differences from memory.
+                const int a0 = j0 + distancia_adiante;
+                const int a1 = j1 + distancia_adiante < jfim ? j1 + distancia_adiante : jfim;
+                antecipa(ud, a0, a1);
+                antecipa(wd, a0, a1);
+                antecipa(vd, a0, a1);
+                antecipa(v2i, a0, a1);
+                antecipa(mij, a0, a1);
+                antecipa(li, a0, a1);
+                antecipa(l2m, a0, a1);
+                antecipa_escrita(om, a0, a1);
+                antecipa_escrita(ta, a0, a1);
+                antecipa_escrita(si, a0, a1);
+                antecipa_escrita(ph, a0, a1);
+            }
 #pragma omp simd
-        for (int j = 2; j < jfim; ++j) {
-            // Shear stress at the corner: mu (u1 along the columns + v1 down the rows).
-            float w = ((diferenca(uc[j - 2], uc[j - 1], uc[j], uc[j + 1], c1, c2) * dtpordz +
-                        diferenca(va[j], vb[j], vc[j], vd[j], c1, c2) * dtpordx) *
-                       mij[j]) +
-                      om[j];
-            om[j] = (w * dz) * dxj[j];
-            // Normal stresses at the node.
-            const float a = diferenca(vb[j - 1], vb[j], vb[j + 1], vb[j + 2], c1, c2);
-            const float b = diferenca(ua[j], ub[j], uc[j], ud[j], c1, c2);
-            float t = (((dtpordz * l2m[j]) * a) + ta[j]) + ((dtpordx * li[j]) * b);
-            float s = (((l2m[j] * dtpordx) * b) + si[j]) + ((li[j] * dtpordz) * a);
-            ta[j] = (t * dz) * dxj[j];
-            si[j] = (s * dz) * dxj[j];
-            // Divergence of the summed velocities over the spacing.
-            const float p = diferenca(wa[j], wb[j], wc[j], wd[j], c1, c2) * umsobredx +
-                            diferenca(v2i[j - 1], v2i[j], v2i[j + 1], v2i[j + 2], c1, c2) * umsobredx;
-            ph[j] = (p * dz) * dxj[j];
+            for (int j = j0; j < j1; ++j) {
+                // Shear stress at the corner: mu (u1 along the columns + v1 down the rows).
+                float w = ((diferenca(uc[j - 2], uc[j - 1], uc[j], uc[j + 1], c1, c2) * dtpordz +
+                            diferenca(va[j], vb[j], vc[j], vd[j], c1, c2) * dtpordx) *
+                           mij[j]) +
+                          om[j];
+                om[j] = (w * dz) * dxj[j];
+                // Normal stresses at the node.
+                const float a = diferenca(vb[j - 1], vb[j], vb[j + 1], vb[j + 2], c1, c2);
+                const float b = diferenca(ua[j], ub[j], uc[j], ud[j], c1, c2);
+                float t = (((dtpordz * l2m[j]) * a) + ta[j]) + ((dtpordx * li[j]) * b);
+                float s = (((l2m[j] * dtpordx) * b) + si[j]) + ((li[j] * dtpordz) * a);
+                ta[j] = (t * dz) * dxj[j];
+                si[j] = (s * dz) * dxj[j];
+                // Divergence of the summed velocities over the spacing.
+                const float p =
+                    diferenca(wa[j], wb[j], wc[j], wd[j], c1, c2) * umsobredx +
+                    diferenca(v2i[j - 1], v2i[j], v2i[j + 1], v2i[j + 2], c1, c2) * umsobredx;
+                ph[j] = (p * dz) * dxj[j];
+            }
         }
     }
 }
