@@ -499,52 +499,122 @@ void grid_auxiliar() {
 
 namespace {
 
-inline float dr_mais(float** g, int r, int c, float k1, float k2) {
-    return (g[r - 1][c] - g[r + 2][c]) * k1 + (g[r + 1][c] - g[r][c]) * k2;
+// The fourth-order staggered difference of four consecutive samples a, b, c,
+// d of a row or a column, centred between b and c: (a - d)*c1 + (c - b)*c2.
+// Dr+ at row i takes rows i-1 .. i+2, Dr- rows i-2 .. i+1; Dc+ and Dc- the
+// same columns. Written as a plain expression of four values so that, inlined
+// into the column loops, it vectorises with the loads of whole rows.
+inline float diferenca(float a, float b, float c, float d, float k1, float k2) {
+    return (a - d) * k1 + (c - b) * k2;
 }
-inline float dr_menos(float** g, int r, int c, float k1, float k2) {
-    return (g[r - 2][c] - g[r + 1][c]) * k1 + (g[r][c] - g[r - 1][c]) * k2;
+
+// Reading ahead. When the fields are far larger than the last-level cache,
+// every row a sweep starts on comes from memory, a dozen streams at once, more
+// than the processor's own prefetching keeps in flight from one core. The
+// column loop then runs in blocks, and before each block the thread asks for
+// the cache lines of those streams a fixed distance further along the row.
+// On fields that fit in the cache this only costs time, so there a row is one
+// block and nothing is asked for. A prefetch changes no value.
+constexpr int bloco_de_colunas = 64;      // one block: 4 cache lines of floats
+constexpr int distancia_adiante = 128;    // columns ahead (8 cache lines)
+constexpr int floats_por_linha_de_cache = 16;
+
+// The last-level cache one core sees: 32 MB, that of one core complex of a
+// current server processor. (The size the system reports may be the sum over
+// every core complex, which no single core can use.)
+constexpr long long bytes_de_cache = 32LL << 20;
+
+// Columns per block of the sweeps: the whole row when the fields of a step
+// (about 16 padded grids) fit in the last-level cache, otherwise a block that
+// is read ahead.
+int colunas_por_bloco(int nxb, int nzb) {
+    const long long bytes = 16LL * 4 * nxb * nzb;
+    return bytes > bytes_de_cache ? bloco_de_colunas : (nxb > 0 ? nxb : 1);
 }
-inline float dc_mais(const float* l, int c, float k1, float k2) {
-    return (l[c - 1] - l[c + 2]) * k1 + (l[c + 1] - l[c]) * k2;
+
+// Asks for the lines of columns j0 .. j1-1 of one row ahead of use, for
+// reading or for writing.
+inline void antecipa(const float* linha, int j0, int j1) {
+    for (int c = j0; c < j1; c += floats_por_linha_de_cache) __builtin_prefetch(linha + c, 0, 3);
 }
-inline float dc_menos(const float* l, int c, float k1, float k2) {
-    return (l[c - 2] - l[c + 1]) * k1 + (l[c] - l[c - 1]) * k2;
+inline void antecipa_escrita(const float* linha, int j0, int j1) {
+    for (int c = j0; c < j1; c += floats_por_linha_de_cache) __builtin_prefetch(linha + c, 1, 3);
 }
 
 }  // namespace
+
+// In both sweeps every row that a cell's differences reach is held in a local
+// restrict pointer before the column loop: no store of the loop can then be
+// taken for a change of a row pointer or of another grid's values, and the
+// loop is vectorised across the columns. The cells of a row are independent
+// (each writes only its own cell of grids whose neighbours the sweep does not
+// read), which is what the simd loops state; every lane computes the same
+// single-precision operations in the same order as one cell alone, so the
+// values are those of a cell-by-cell loop, bit for bit.
 
 void varredura_velocidades(int NXbord, int NZbord, float** sigma1, float** tao1, float** omega1,
                            float** u1, float** u2, float** v1, float** v2, const float* decaix,
                            const float* decaiz, float** iro, float** irom, float dtpordx,
                            float dtpordz, float c1, float c2, int chunk) {
     const int bloco = chunk < 2 ? 1 : chunk;
+    const int jfim = NXbord - 2;
+    const int largura = colunas_por_bloco(NXbord, NZbord);
+    const bool adiante = largura < NXbord;
 #pragma omp parallel for schedule(static, bloco)
     for (int i = 2; i < NZbord - 2; ++i) {
         const float dz = decaiz[i];
-        const float* ta = tao1[i];
-        const float* om = omega1[i];
-        float* u1i = u1[i];
-        float* u2i = u2[i];
-        float* v1i = v1[i];
-        float* v2i = v2[i];
-        for (int j = 2; j < NXbord - 2; ++j) {
-            // v1, half a column left: stresses omega1 down the rows, tao1 along the columns.
-            float nv = ((dr_menos(omega1, i, j, c1, c2) * dtpordx +
-                         dc_menos(ta, j, c1, c2) * dtpordz) *
-                        irom[i][j]) +
-                       v1i[j];
-            nv = (nv * dz) * decaix[j];
-            v1i[j] = nv;
-            v2i[j] = v2i[j] + nv;
-            // u1, half a row down: sigma1 down the rows, omega1 along the columns.
-            float nu = ((dr_mais(sigma1, i, j, c1, c2) * dtpordx +
-                         dc_mais(om, j, c1, c2) * dtpordz) *
-                        iro[i][j]) +
-                       u1i[j];
-            nu = (nu * dz) * decaix[j];
-            u1i[j] = nu;
-            u2i[j] = u2i[j] + nu;
+        const float* __restrict dxj = decaix;
+        // sigma1 down the rows for u1 (Dr+), omega1 down the rows for v1 (Dr-).
+        const float* __restrict sa = sigma1[i - 1];
+        const float* __restrict sb = sigma1[i];
+        const float* __restrict sc = sigma1[i + 1];
+        const float* __restrict sd = sigma1[i + 2];
+        const float* __restrict oa = omega1[i - 2];
+        const float* __restrict ob = omega1[i - 1];
+        const float* __restrict oc = omega1[i];
+        const float* __restrict od = omega1[i + 1];
+        const float* __restrict ta = tao1[i];
+        const float* __restrict ir = iro[i];
+        const float* __restrict irm = irom[i];
+        float* __restrict u1i = u1[i];
+        float* __restrict u2i = u2[i];
+        float* __restrict v1i = v1[i];
+        float* __restrict v2i = v2[i];
+        for (int j0 = 2; j0 < jfim; j0 += largura) {
+            const int j1 = jfim - j0 > largura ? j0 + largura : jfim;
+            if (adiante) {
+                // The rows that enter this row's differences from memory.
+                const int a0 = j0 + distancia_adiante;
+                const int a1 = j1 + distancia_adiante < jfim ? j1 + distancia_adiante : jfim;
+                antecipa(sd, a0, a1);
+                antecipa(od, a0, a1);
+                antecipa(ta, a0, a1);
+                antecipa(ir, a0, a1);
+                antecipa(irm, a0, a1);
+                antecipa_escrita(u1i, a0, a1);
+                antecipa_escrita(u2i, a0, a1);
+                antecipa_escrita(v1i, a0, a1);
+                antecipa_escrita(v2i, a0, a1);
+            }
+#pragma omp simd
+            for (int j = j0; j < j1; ++j) {
+                // v1, half a column left: omega1 down the rows, tao1 along the columns.
+                float nv = ((diferenca(oa[j], ob[j], oc[j], od[j], c1, c2) * dtpordx +
+                             diferenca(ta[j - 2], ta[j - 1], ta[j], ta[j + 1], c1, c2) * dtpordz) *
+                            irm[j]) +
+                           v1i[j];
+                nv = (nv * dz) * dxj[j];
+                v1i[j] = nv;
+                v2i[j] = v2i[j] + nv;
+                // u1, half a row down: sigma1 down the rows, omega1 along the columns.
+                float nu = ((diferenca(sa[j], sb[j], sc[j], sd[j], c1, c2) * dtpordx +
+                             diferenca(oc[j - 1], oc[j], oc[j + 1], oc[j + 2], c1, c2) * dtpordz) *
+                            ir[j]) +
+                           u1i[j];
+                nu = (nu * dz) * dxj[j];
+                u1i[j] = nu;
+                u2i[j] = u2i[j] + nu;
+            }
         }
     }
 }
@@ -554,35 +624,73 @@ void varredura_tensoes(int NXbord, int NZbord, float** sigma1, float** tao1, flo
                        const float* decaix, const float* decaiz, float dtpordx, float dtpordz,
                        float umsobredx, float c1, float c2, int chunk) {
     const int bloco = chunk < 2 ? 1 : chunk;
+    const int jfim = NXbord - 2;
+    const int largura = colunas_por_bloco(NXbord, NZbord);
+    const bool adiante = largura < NXbord;
 #pragma omp parallel for schedule(static, bloco)
     for (int i = 2; i < NZbord - 2; ++i) {
         const float dz = decaiz[i];
-        const float* u1i = u1[i];
-        const float* v1i = v1[i];
-        const float* v2i = v2[i];
-        const float* mij = MIj[i];
-        const float* li = L[i];
-        const float* l2m = Lmais2M[i];
-        float* om = omega1[i];
-        float* ta = tao1[i];
-        float* si = sigma1[i];
-        float* ph = phidro[i];
-        for (int j = 2; j < NXbord - 2; ++j) {
-            // Shear stress at the corner: mu (u1 along the columns + v1 down the rows).
-            float w = ((dc_menos(u1i, j, c1, c2) * dtpordz + dr_mais(v1, i, j, c1, c2) * dtpordx) *
-                       mij[j]) +
-                      om[j];
-            om[j] = (w * dz) * decaix[j];
-            // Normal stresses at the node.
-            const float a = dc_mais(v1i, j, c1, c2);
-            const float b = dr_menos(u1, i, j, c1, c2);
-            float t = (((dtpordz * l2m[j]) * a) + ta[j]) + ((dtpordx * li[j]) * b);
-            float s = (((l2m[j] * dtpordx) * b) + si[j]) + ((li[j] * dtpordz) * a);
-            ta[j] = (t * dz) * decaix[j];
-            si[j] = (s * dz) * decaix[j];
-            // Divergence of the summed velocities over the spacing.
-            const float p = dr_menos(u2, i, j, c1, c2) * umsobredx + dc_mais(v2i, j, c1, c2) * umsobredx;
-            ph[j] = (p * dz) * decaix[j];
+        const float* __restrict dxj = decaix;
+        // u1 and u2 down the rows (Dr-), v1 down the rows (Dr+).
+        const float* __restrict ua = u1[i - 2];
+        const float* __restrict ub = u1[i - 1];
+        const float* __restrict uc = u1[i];
+        const float* __restrict ud = u1[i + 1];
+        const float* __restrict wa = u2[i - 2];
+        const float* __restrict wb = u2[i - 1];
+        const float* __restrict wc = u2[i];
+        const float* __restrict wd = u2[i + 1];
+        const float* __restrict va = v1[i - 1];
+        const float* __restrict vb = v1[i];
+        const float* __restrict vc = v1[i + 1];
+        const float* __restrict vd = v1[i + 2];
+        const float* __restrict v2i = v2[i];
+        const float* __restrict mij = MIj[i];
+        const float* __restrict li = L[i];
+        const float* __restrict l2m = Lmais2M[i];
+        float* __restrict om = omega1[i];
+        float* __restrict ta = tao1[i];
+        float* __restrict si = sigma1[i];
+        float* __restrict ph = phidro[i];
+        for (int j0 = 2; j0 < jfim; j0 += largura) {
+            const int j1 = jfim - j0 > largura ? j0 + largura : jfim;
+            if (adiante) {
+                // The rows that enter this row's differences from memory.
+                const int a0 = j0 + distancia_adiante;
+                const int a1 = j1 + distancia_adiante < jfim ? j1 + distancia_adiante : jfim;
+                antecipa(ud, a0, a1);
+                antecipa(wd, a0, a1);
+                antecipa(vd, a0, a1);
+                antecipa(v2i, a0, a1);
+                antecipa(mij, a0, a1);
+                antecipa(li, a0, a1);
+                antecipa(l2m, a0, a1);
+                antecipa_escrita(om, a0, a1);
+                antecipa_escrita(ta, a0, a1);
+                antecipa_escrita(si, a0, a1);
+                antecipa_escrita(ph, a0, a1);
+            }
+#pragma omp simd
+            for (int j = j0; j < j1; ++j) {
+                // Shear stress at the corner: mu (u1 along the columns + v1 down the rows).
+                float w = ((diferenca(uc[j - 2], uc[j - 1], uc[j], uc[j + 1], c1, c2) * dtpordz +
+                            diferenca(va[j], vb[j], vc[j], vd[j], c1, c2) * dtpordx) *
+                           mij[j]) +
+                          om[j];
+                om[j] = (w * dz) * dxj[j];
+                // Normal stresses at the node.
+                const float a = diferenca(vb[j - 1], vb[j], vb[j + 1], vb[j + 2], c1, c2);
+                const float b = diferenca(ua[j], ub[j], uc[j], ud[j], c1, c2);
+                float t = (((dtpordz * l2m[j]) * a) + ta[j]) + ((dtpordx * li[j]) * b);
+                float s = (((l2m[j] * dtpordx) * b) + si[j]) + ((li[j] * dtpordz) * a);
+                ta[j] = (t * dz) * dxj[j];
+                si[j] = (s * dz) * dxj[j];
+                // Divergence of the summed velocities over the spacing.
+                const float p =
+                    diferenca(wa[j], wb[j], wc[j], wd[j], c1, c2) * umsobredx +
+                    diferenca(v2i[j - 1], v2i[j], v2i[j + 1], v2i[j + 2], c1, c2) * umsobredx;
+                ph[j] = (p * dz) * dxj[j];
+            }
         }
     }
 }
@@ -628,18 +736,25 @@ void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, in
         varredura_tensoes(NXbord, NZbord, sigma1, tao1, omega1, phidro, u1, u2, v1, v2, decaix,
                           decaiz, dtpordx, dtpordz, umsobredx, c1, c2, chunk);
 
-        // Peak-time map: time of the strictly largest |sigma1| so far.
+        // Peak-time map: time of the strictly largest |sigma1| so far. The
+        // running largest m = (amp1 > a ? amp1 : a) differs from amp1 only
+        // when amp1 >= a fails (a larger, or either value NaN), so only then
+        // is amp1 stored, and the time only when a > amp1: a cell whose peak
+        // stands is not written at all, and the loop vectorises with masked
+        // stores.
         if (NZbord > 4 && NXbord > 4) {
             const float tempo = dt * static_cast<float>(n);
+            const int jfim = NXbord - 2;
             for (int i = 2; i < NZbord - 2; ++i) {
-                const float* si = sigma1[i];
-                float* am = amp1[i];
-                float* ti = tt[i];
-                for (int j = 2; j < NXbord - 2; ++j) {
+                const float* __restrict si = sigma1[i];
+                float* __restrict am = amp1[i];
+                float* __restrict ti = tt[i];
+#pragma omp simd
+                for (int j = 2; j < jfim; ++j) {
                     const float a = std::fabs(si[j]);
-                    const float m = am[j] > a ? am[j] : a;
-                    if (m > am[j]) ti[j] = tempo;
-                    am[j] = m;
+                    const float velho = am[j];
+                    if (a > velho) ti[j] = tempo;
+                    if (!(velho >= a)) am[j] = a;
                 }
             }
         }
