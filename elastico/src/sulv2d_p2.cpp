@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -532,13 +533,25 @@ int colunas_por_bloco(int nxb, int nzb) {
     return bytes > bytes_de_cache ? bloco_de_colunas : (nxb > 0 ? nxb : 1);
 }
 
-// Asks for the lines of columns j0 .. j1-1 of one row ahead of use, for
-// reading or for writing.
-inline void antecipa(const float* linha, int j0, int j1) {
-    for (int c = j0; c < j1; c += floats_por_linha_de_cache) __builtin_prefetch(linha + c, 0, 3);
+// End of the block of columns that starts at j0.
+inline int fim_do_bloco(int j0, int largura, int jfim) {
+    return jfim - j0 > largura ? j0 + largura : jfim;
 }
-inline void antecipa_escrita(const float* linha, int j0, int j1) {
-    for (int c = j0; c < j1; c += floats_por_linha_de_cache) __builtin_prefetch(linha + c, 1, 3);
+
+// Asks for the lines that the block j0 .. j1-1 will need a fixed distance
+// further along the row: of the rows read from memory (lidas) for reading,
+// of the rows written (escritas) for writing. Forced inline: called as a
+// function, with its lists built in memory, it cost the sweeps some 10 %.
+__attribute__((always_inline)) inline void antecipa_bloco(int j0, int j1, int jfim, std::initializer_list<const float*> lidas,
+                           std::initializer_list<const float*> escritas) {
+    const int a0 = j0 + distancia_adiante;
+    const int a1 = j1 + distancia_adiante < jfim ? j1 + distancia_adiante : jfim;
+    for (const float* linha : lidas)
+        for (int c = a0; c < a1; c += floats_por_linha_de_cache)
+            __builtin_prefetch(linha + c, 0, 3);
+    for (const float* linha : escritas)
+        for (int c = a0; c < a1; c += floats_por_linha_de_cache)
+            __builtin_prefetch(linha + c, 1, 3);
 }
 
 }  // namespace
@@ -581,21 +594,9 @@ void varredura_velocidades(int NXbord, int NZbord, float** sigma1, float** tao1,
         float* __restrict v1i = v1[i];
         float* __restrict v2i = v2[i];
         for (int j0 = 2; j0 < jfim; j0 += largura) {
-            const int j1 = jfim - j0 > largura ? j0 + largura : jfim;
-            if (adiante) {
-                // The rows that enter this row's differences from memory.
-                const int a0 = j0 + distancia_adiante;
-                const int a1 = j1 + distancia_adiante < jfim ? j1 + distancia_adiante : jfim;
-                antecipa(sd, a0, a1);
-                antecipa(od, a0, a1);
-                antecipa(ta, a0, a1);
-                antecipa(ir, a0, a1);
-                antecipa(irm, a0, a1);
-                antecipa_escrita(u1i, a0, a1);
-                antecipa_escrita(u2i, a0, a1);
-                antecipa_escrita(v1i, a0, a1);
-                antecipa_escrita(v2i, a0, a1);
-            }
+            const int j1 = fim_do_bloco(j0, largura, jfim);
+            // The rows that enter this row's differences from memory.
+            if (adiante) antecipa_bloco(j0, j1, jfim, {sd, od, ta, ir, irm}, {u1i, u2i, v1i, v2i});
 #pragma omp simd
             for (int j = j0; j < j1; ++j) {
                 // v1, half a column left: omega1 down the rows, tao1 along the columns.
@@ -653,23 +654,10 @@ void varredura_tensoes(int NXbord, int NZbord, float** sigma1, float** tao1, flo
         float* __restrict si = sigma1[i];
         float* __restrict ph = phidro[i];
         for (int j0 = 2; j0 < jfim; j0 += largura) {
-            const int j1 = jfim - j0 > largura ? j0 + largura : jfim;
-            if (adiante) {
-                // The rows that enter this row's differences from memory.
-                const int a0 = j0 + distancia_adiante;
-                const int a1 = j1 + distancia_adiante < jfim ? j1 + distancia_adiante : jfim;
-                antecipa(ud, a0, a1);
-                antecipa(wd, a0, a1);
-                antecipa(vd, a0, a1);
-                antecipa(v2i, a0, a1);
-                antecipa(mij, a0, a1);
-                antecipa(li, a0, a1);
-                antecipa(l2m, a0, a1);
-                antecipa_escrita(om, a0, a1);
-                antecipa_escrita(ta, a0, a1);
-                antecipa_escrita(si, a0, a1);
-                antecipa_escrita(ph, a0, a1);
-            }
+            const int j1 = fim_do_bloco(j0, largura, jfim);
+            // The rows that enter this row's differences from memory.
+            if (adiante)
+                antecipa_bloco(j0, j1, jfim, {ud, wd, vd, v2i, mij, li, l2m}, {om, ta, si, ph});
 #pragma omp simd
             for (int j = j0; j < j1; ++j) {
                 // Shear stress at the corner: mu (u1 along the columns + v1 down the rows).

@@ -300,16 +300,25 @@ TEST(DifracaoHiperbole, DrecZeroRepeteOTraco) {
 // ---------------------------------------------------------------------------
 // Scattering grid, diffractor list and RMS velocities.
 
+namespace {
+
+// A single column of two cells, v1 over v2, without diffractors.
+Cenario coluna_de_duas_camadas(Membro m, float v1, float v2) {
+    Cenario c = base(m);
+    c.nx = 1;
+    c.nz = 2;
+    c.v1 = v1;
+    c.v2 = v2;
+    c.iface = 1;
+    c.difs = {};
+    return c;
+}
+
+}  // namespace
+
 TEST(DifracaoGrades, RmsDeDuasCamadas) {
     for (Membro m : {Membro::Nmo, Membro::Ab}) {
-        Cenario c = base(m);
-        c.nx = 1;
-        c.nz = 2;
-        c.v1 = 1000.0f;
-        c.v2 = 3000.0f;
-        c.iface = 1;
-        c.difs = {};
-        Saida s = roda(c);
+        Saida s = roda(coluna_de_duas_camadas(m, 1000.0f, 3000.0f));
         EXPECT_EQ(s.vrms(0, 0), 1000.0f);
         EXPECT_EQ(s.vrms(1, 0), std::sqrt(5.0e6f));
     }
@@ -323,14 +332,7 @@ TEST(DifracaoGrades, RmsSomaEmDupla) {
     const float simples = 1.0f + 4097.0f * 4097.0f;
     ASSERT_NE(std::sqrt(dupla / 2.0f), std::sqrt(simples / 2.0f));
     for (Membro m : {Membro::Nmo, Membro::Ab}) {
-        Cenario c = base(m);
-        c.nx = 1;
-        c.nz = 2;
-        c.v1 = 1.0f;
-        c.v2 = 4097.0f;
-        c.iface = 1;
-        c.difs = {};
-        Saida s = roda(c);
+        Saida s = roda(coluna_de_duas_camadas(m, 1.0f, 4097.0f));
         EXPECT_EQ(s.vrms(1, 0), std::sqrt(dupla / 2.0f)) << nome_membro(m);
     }
 }
