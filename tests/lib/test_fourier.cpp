@@ -95,6 +95,45 @@ TEST(FourierTraco, CasosPequenosDeQuatroLinhas) {
     }
 }
 
+// A constant trace of three ones. The exact spectrum is 3/3 = 1 at k = 0 and
+// 0 elsewhere; what comes out at k = 1 and 2 is the trace of the rounding
+// alone, and it shows each term being rounded to single precision before it
+// is added. With c = 1/3 = 0x1.555556p-2 (= 0x2.aaaaacp-3) and the
+// single-precision step d = 0x1.0c1524p+1 (2*pi/3 as built from pi in
+// single), the angles are 0, d, 2d for k = 1 and 0, 2d, 4d for k = 2, and the
+// terms cos*c and -sin*c, each rounded to single, are
+//   k = 1:  re  0x1.555556p-2, -0x1.555558p-3, -0x1.555552p-3
+//           im  0,             -0x1.279a74p-2,  0x1.279a76p-2
+//   k = 2:  re  0x1.555556p-2, -0x1.555552p-3, -0x1.55556p-3
+//           im  0,              0x1.279a76p-2, -0x1.279a72p-2
+// and every partial sum of these is exact in single precision, so
+//   k = 1:  re = 0x2.aaaaacp-3 - 0x1.555558p-3 - 0x1.555552p-3 = 2^-26
+//           im = 0x1.279a76p-2 - 0x1.279a74p-2 = one unit of 2^-25
+//   k = 2:  re = 0x2.aaaaacp-3 - 0x1.555552p-3 - 0x1.55556p-3 = -3 * 2^-26
+//           im = 0x1.279a76p-2 - 0x1.279a72p-2 = two units of 2^-25 = 2^-24
+//   k = 0:  re = 3c = 1 + 2^-25, rounded to 1; im = 0.
+// Whole multiples of the terms' last place: had the unrounded double terms
+// been added (-0x1.279a7445ef5e3p-2 + 0x1.279a763a92842p-2 at k = 1), the
+// imaginary part at k = 1 would be 0x1.1d4942p-25 (each partial sum rounded)
+// or 0x1.f4a326p-26 (the sum kept in double).
+TEST(FourierTraco, ConstanteEmTresLinhasSomaTermosArredondados) {
+    operacao op;
+    const int n = 3;
+    Grade in(1, n, 1.0f), re(1, n, 99.0f), im(1, n, -99.0f);
+    {
+        CapturaCout s;
+        op.tfourier(1, n, 0.0f, in.g(), re.g(), im.g());
+    }
+    const float esp_re[n] = {1.0f, 0x1p-26f, -0x1.8p-25f};
+    const float esp_im[n] = {0.0f, 0x1p-25f, 0x1p-24f};
+    for (int k = 0; k < n; ++k) {
+        EXPECT_EQ(apoio::bits(re(k, 0)), apoio::bits(esp_re[k]))
+            << "k=" << k << " re=" << std::hexfloat << re(k, 0) << ", expected " << esp_re[k];
+        EXPECT_EQ(apoio::bits(im(k, 0)), apoio::bits(esp_im[k]))
+            << "k=" << k << " im=" << std::hexfloat << im(k, 0) << ", expected " << esp_im[k];
+    }
+}
+
 TEST(FourierTraco, ImpulsoNaLinhaZeroDaUmSobreN) {
     operacao op;
     for (int n : {3, 5, 7, 10}) {

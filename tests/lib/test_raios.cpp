@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -506,6 +507,46 @@ TEST(RaiosBusca2P, FonteRecomecaDoPassoInicial) {
         }
     }
     for (int i = 0; i < 8; ++i) EXPECT_EQ(b.rec[1][i], b.rec[0][i]);
+}
+
+TEST(RaiosBusca2P, EmpateNaDistanciaFicaComOUltimoRaio) {
+    // The aim angles round to exactly 45 and -45 in single precision. The fan
+    // spans four units of the last place of 45 (u = 2^-18) on each side in
+    // steps of u/16: some sixteen neighbouring take-off angles round to the
+    // same float, so those rays are one ray traced again and land on one
+    // column. (Here the whole spread of 8u moves the arrival by less than a
+    // last place of its column, so all 128 rays of the fan tie.) Of arrivals
+    // equally close to the target the search keeps the later record.
+    Tabela vel = tabela_de(100, 60, [](int, int) { return 2000.0f; });
+    const int ix0 = 50, iz0 = 55;
+    const int alvo[2][2] = {{40, 45}, {60, 45}};  // receiver, source
+    const float ds = 5.0f, h = 10.0f, u = 0x1p-18f, half = 4 * u, dtheta = u / 16;
+    const Busca b = busca(vel, ix0, iz0, alvo[0][0], alvo[0][1], alvo[1][0], alvo[1][1], ds, h,
+                          dtheta, half, 5.0f);
+    ASSERT_EQ(erros(b, " erro rec = ").size(), 1u);
+    ASSERT_EQ(erros(b, " erro fonte = ").size(), 1u);
+    for (int r = 0; r < 2; ++r) {
+        const int xt = alvo[r][0], zt = alvo[r][1];
+        const float A = r == 0 ? 45.0f : -45.0f;
+        SCOPED_TRACE(A);
+        // The fan of the one pass, traced again.
+        Tabela pts(128 * 60, 8), arr(128, 3);
+        const Tracado t = traca(vel, ix0, iz0, zt, ds, h, dtheta, A - half, A + half, pts, arr);
+        ASSERT_EQ(t.nrays, 128);
+        ASSERT_EQ(t.narr, 128);
+        // The arrivals closest to the target column, and the last of them.
+        float menor = std::numeric_limits<float>::infinity();
+        for (int j = 0; j < t.narr; ++j) menor = std::min(menor, std::fabs(arr[j][2] - xt));
+        int empatados = 0, ultimo = -1;
+        for (int j = 0; j < t.narr; ++j)
+            if (std::fabs(arr[j][2] - xt) == menor) {
+                ++empatados;
+                ultimo = j;
+            }
+        ASSERT_GE(empatados, 2) << "no tie: the case shows nothing";
+        EXPECT_EQ(b.rec[r][0], arr[ultimo][0]) << empatados << " arrivals tie at the least distance";
+        EXPECT_EQ(b.rec[r][7], arr[ultimo][1]);
+    }
 }
 
 TEST(RaiosBusca2P, AlvoNaVerticalDoPonto) {
