@@ -285,6 +285,35 @@ TEST(RotinasMaterial, ContrastesAparecemSoDoLadoCerto) {
     }
 }
 
+// A density contrast between two rows: the shear modulus between a cell and
+// the cell below (MIj) takes the mean density of the two rows; the moduli
+// between a cell and its right neighbour (MI, L and Lmais2M) take the density
+// of the cell's own row. The last row has no cell below and takes its own
+// density for all of them.
+TEST(RotinasMaterial, ContrasteDeDensidadeEntreDuasLinhas) {
+    const int nz = 2, nx = 3;
+    Estado e(nz, nx);
+    material(e, 2000.0f);
+    for (int c = 0; c < nx; ++c) ro[1][c] = 3000.0f;  // row 0 keeps 1000
+    grid_auxiliar();
+    const float vs0 = 2000.0f * 0.6f;
+    const double vs2 = static_cast<double>(vs0) * vs0, vp2 = 2000.0 * 2000.0;
+    const double densidade_mi[2] = {1000.0, 3000.0};
+    const double densidade_mij[2] = {2000.0, 3000.0};
+    for (int r = 0; r < nz; ++r)
+        for (int c = 0; c < nx; ++c) {
+            SCOPED_TRACE(testing::Message() << r << "," << c);
+            EXPECT_EQ(iromo[r][c], 1.0f / static_cast<float>(densidade_mi[r]));
+            EXPECT_EQ(iroom[r][c], r == 0 ? 2.0f / 4000.0f : 1.0f / 3000.0f);
+            const double mi = densidade_mi[r] * vs2, mij = densidade_mij[r] * vs2;
+            EXPECT_NEAR(MI[r][c], mi, 1e-6 * mi);
+            EXPECT_NEAR(MIj[r][c], mij, 1e-6 * mij);
+            const double lam = densidade_mi[r] * (vp2 - 2.0 * vs2);
+            EXPECT_NEAR(L[r][c], lam, 1e-6 * densidade_mi[r] * vp2);
+            EXPECT_NEAR(Lmais2M[r][c], densidade_mi[r] * vp2, 1e-6 * densidade_mi[r] * vp2);
+        }
+}
+
 // Last row and column take the cell's own values; the mean density of four
 // cells adds the cell below, the cell, the right and the diagonal neighbour in
 // that order.
@@ -544,7 +573,8 @@ TEST(RotinasVarreduras, ImpulsoNasVelocidades) {
 }
 
 // phidro is the divergence of the summed velocities over the spacing: u2 down
-// the rows (Dr-) and v2 along the columns (Dc+).
+// the rows (Dr-) and v2 along the columns (Dc+). In the border it is damped
+// like every other field, by its row's and its column's profile.
 TEST(RotinasVarreduras, ImpulsoNasSomasFormaPhidro) {
     const int i0 = 5, j0 = 6;
     const float s = 16.0f;
@@ -554,16 +584,18 @@ TEST(RotinasVarreduras, ImpulsoNasSomasFormaPhidro) {
         Estado e(11, 12);
         e.preenche(phidro, 99.0f);
         e.dx_perfil[j0] = 0.5f;
+        e.dz_perfil[i0] = 0.25f;
         (em_u ? u2 : v2)[i0][j0] = s;
         tensoes(e);
+        auto amort = [&](int r, int c) { return e.dz_perfil[r] * e.dx_perfil[c]; };
         std::vector<std::pair<std::pair<int, int>, float>> ep;
         if (em_u) {
             const int r[4] = {i0 - 1, i0, i0 + 1, i0 + 2};
             const float kb[4] = {-c1, c2, -c2, c1};
-            for (int q = 0; q < 4; ++q) ep.push_back({{r[q], j0}, kb[q] * s * UMDX * 0.5f});
+            for (int q = 0; q < 4; ++q) ep.push_back({{r[q], j0}, kb[q] * s * UMDX * amort(r[q], j0)});
         } else {
             const int c[4] = {j0 - 2, j0 - 1, j0, j0 + 1};
-            for (int q = 0; q < 4; ++q) ep.push_back({{i0, c[q]}, k[q] * s * UMDX * e.dx_perfil[c[q]]});
+            for (int q = 0; q < 4; ++q) ep.push_back({{i0, c[q]}, k[q] * s * UMDX * amort(i0, c[q])});
         }
         // The frame keeps what it held; every interior cell is rebuilt.
         for (int r = 0; r < 11; ++r)
