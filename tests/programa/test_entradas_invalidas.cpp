@@ -571,9 +571,14 @@ TEST(SaidaInvalida, SnapshotEmDispositivoCheio) {
 // memory does not fit such a limit.)
 TEST(SaidaInvalida, AlocacaoQueFalhaDaMensagem) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "not under AddressSanitizer";
+    GTEST_SKIP() << "a failing allocation cannot be shown under AddressSanitizer: it aborts the "
+                    "process on a failed allocation by design, and its shadow memory does not "
+                    "fit under the address-space limit that makes the allocation fail; the "
+                    "optimised build runs this test";
 #endif
-    if (memoria_fisica() < 8e9) GTEST_SKIP() << "needs a machine with 8 GB";
+    if (memoria_fisica() < 8e9)
+        GTEST_SKIP() << "needs a machine with 8 GB of memory, so that the model passes the "
+                        "program's memory check and only the address-space limit stops it";
     Trabalho t;
     Parametros p;
     p.NX = 6000;  // 144 MB a grid, 3.7 GB in all
