@@ -234,7 +234,7 @@ struct Registro {
 // Reads a list file: the count, then that many records of five fields. A
 // missing file gives no records (with a warning); an empty file, a count that
 // is not a non-negative int, a record cut short or a field that is not wholly
-// a number stops the run, naming the record and the field.
+// a number stops the run, naming the record (the first being 1) and the field.
 std::vector<Registro> le_lista(const char* arquivo, const char* registro, const char* plural,
                                const char* const nomes[5], const std::string& sem_arquivo) {
     std::vector<Registro> lista;
@@ -258,7 +258,8 @@ std::vector<Registro> le_lista(const char* arquivo, const char* registro, const 
             const Campo e = inteiro ? extrai(in, arquivo, r.inteiros[q], campo)
                                     : extrai(in, arquivo, r.reais[q - 3], campo);
             if (e == Campo::ok) continue;
-            std::string m = prefixo + registro + " " + std::to_string(k) + ", campo " + nomes[q] + ": ";
+            std::string m =
+                prefixo + registro + " " + std::to_string(k + 1) + ", campo " + nomes[q] + ": ";
             if (e == Campo::ausente)
                 m += "o arquivo termina antes dele (declara " + std::to_string(n) + " " + plural +
                      " e traz " + std::to_string(k) + " registros completos)";
@@ -271,13 +272,14 @@ std::vector<Registro> le_lista(const char* arquivo, const char* registro, const 
     return lista;
 }
 
-// Checks that a source's or receiver's padded cell lies inside the padded grid.
+// Checks that a source's or receiver's padded cell lies inside the padded grid;
+// k counts the records from 0, the message from 1, as a user counts them.
 void confere_posicao(const char* arquivo, const char* oque, int k, int ix, int iz) {
     const long long cx = static_cast<long long>(ix) + nbord;
     const long long cz = static_cast<long long>(iz) + nbord;
     if (cx < 0 || cx >= NXbord || cz < 0 || cz >= NZbord) {
         std::ostringstream m;
-        m << "\"" << arquivo << "\", " << oque << " " << k << ": posicao ix = " << ix
+        m << "\"" << arquivo << "\", " << oque << " " << k + 1 << ": posicao ix = " << ix
           << ", iz = " << iz << " fora da grade com borda (ix de " << -nbord << " a "
           << NX + nbord - 1 << ", iz de " << -nbord << " a " << NZ + nbord - 1 << ")";
         falha(m.str());
@@ -324,6 +326,27 @@ void confere_memoria() {
       << " receptores) e a maquina tem " << static_cast<long long>(fisica / mib)
       << " MiB de memoria fisica";
     falha(m.str());
+}
+
+// ---- Stability ------------------------------------------------------------
+
+// The explicit fourth-order staggered scheme in two dimensions is stable only
+// while a wave crosses less than a fraction of a cell per step:
+// dt*vpmax/grid < 1/(sqrt(2)*(9/8 + 1/24)), about 0.606 (the sum of the two
+// difference weights, once per dimension). At or above it the field grows
+// step after step until it is NaN. The job still runs as given, with a
+// warning, for whoever wants to see that happen.
+void confere_estabilidade() {
+    const double limite = 1.0 / (std::sqrt(2.0) * (9.0 / 8.0 + 1.0 / 24.0));
+    const double numero = static_cast<double>(dt) * static_cast<double>(vpmax) /
+                          static_cast<double>(grid);
+    if (!(numero >= limite)) return;
+    std::ostringstream m;
+    m << "passo de tempo instavel: dt*Vpmax/grid = " << numero << " (dt = " << dt
+      << " s, Vpmax = " << vpmax << " m/s, grid = " << grid
+      << " m) nao esta abaixo do limite de estabilidade " << limite
+      << " do esquema; o campo de ondas deve crescer sem limite ate NaN";
+    aviso(m.str());
 }
 
 // ---- Output files ---------------------------------------------------------
@@ -390,14 +413,25 @@ void borda(int nx, int nz, int nb, char* arquivo, float** p) {
         falha(std::string("nao foi possivel abrir o arquivo de velocidades \"") + name +
               "\": " + std::strerror(errno));
     // Values read in full; a file that ends before the model is complete
-    // stops the run rather than leaving zero velocities in the model.
+    // stops the run rather than leaving zero velocities in the model. A NaN,
+    // an infinity or a negative value is no velocity (one of them turns the
+    // whole wave field into NaN), so those are counted and the first one kept;
+    // a zero, an empty cell, is a velocity.
     long long lidos = 0;
+    long long invalidos = 0;
+    int coluna_invalida = 0, linha_invalida = 0;
+    float valor_invalido = 0.0f;
     for (j = 0; j < nx; ++j)
         for (i = 0; i < nz; ++i) {
             float valor;
             if (std::fread(&valor, 4, 1, fout1) == 1) {
                 var1[i][j] = valor;
                 ++lidos;
+                if (!(std::isfinite(valor) && valor >= 0.0f) && invalidos++ == 0) {
+                    coluna_invalida = j;
+                    linha_invalida = i;
+                    valor_invalido = valor;
+                }
             }
             vmax = max(var1[i][j], vmax);
             vmin = min(var1[i][j], vmin);
@@ -413,6 +447,15 @@ void borda(int nx, int nz, int nb, char* arquivo, float** p) {
         falha(std::string("o arquivo de velocidades \"") + name + "\" tem " +
               std::to_string(lidos) + " valores, mas o modelo de NX = " + std::to_string(nx) +
               " por NZ = " + std::to_string(nz) + " precisa de " + std::to_string(precisa));
+    if (invalidos > 0) {
+        std::ostringstream m;
+        m << "o arquivo de velocidades \"" << name << "\" tem " << invalidos
+          << (invalidos == 1 ? " valor que nao e" : " valores que nao sao")
+          << " uma velocidade (NaN, infinito ou negativo); o primeiro e " << valor_invalido
+          << ", na coluna x = " << coluna_invalida << " e linha z = " << linha_invalida
+          << " do modelo (contadas a partir de 0)";
+        falha(m.str());
+    }
 
     std::cout << "\nBorda de absorcao " << arquivo << " gerada. Max = " << vmax
               << " e Min = " << vmin;
@@ -998,6 +1041,7 @@ int main(int, char**) {
         monta_fonteareal();
         std::cout << "\n Numero de receptores ....... " << n_rec << std::endl;
 
+        confere_estabilidade();
         std::cout << "calculando os vetores u e v(aguarde)\n";
         mod_sulv2(NXbord, NZbord, NT, Nam, halfNam, n_fonte, fonteb, nbord, dx, dt, izg, vpmax,
                   sigma1, tao1, omega1, phidro, u1, u2, v1, v2, decaix, decaiz, iro, irom,

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,13 @@ TEST(EntradaInvalidaVelocidades, CurtoIlegivelOuNomeLongo) {
              t.parametros(p);
          },
          {"campo 13, filevp", "nome com 5000 caracteres (maximo 99)"}},
+        // The first length that no longer fits, refused where the name is read.
+        {"nome de 100 caracteres",
+         [](const Trabalho& t, Parametros& p) {
+             p.arquivo = std::string(96, 'v') + ".bin";
+             t.parametros(p);
+         },
+         {"campo 13, filevp", "nome com 100 caracteres (maximo 99)"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -233,6 +241,102 @@ TEST(EntradaInvalidaVelocidades, NomeDe99CaracteresServe) {
     EXPECT_NE(e.saida.find("\nArquivo de VP: " + p.arquivo + "\n"), std::string::npos);
 }
 
+// A NaN, an infinity or a negative value in the velocity file is refused,
+// naming how many there are and where the first one (in file order: column
+// after column) lies in the model. The default model is 6 columns by 5 rows.
+TEST(EntradaInvalidaVelocidades, ValoresQueNaoSaoVelocidades) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* nome;
+        std::vector<std::pair<int, float>> trocas;  // value number in the file, new value
+        std::vector<std::string> trechos;
+    } casos[] = {
+        {"um NaN", {{3 * 5 + 2, nan}},
+         {"tem 1 valor que nao e uma velocidade", "o primeiro e nan",
+          "coluna x = 3 e linha z = 2 do modelo"}},
+        {"infinito e negativo", {{25, -1500.0f}, {4, inf}},
+         {"tem 2 valores que nao sao", "o primeiro e inf", "coluna x = 0 e linha z = 4"}},
+        {"menos infinito no ultimo valor", {{29, -inf}},
+         {"tem 1 valor", "o primeiro e -inf", "coluna x = 5 e linha z = 4"}},
+        {"negativo pequeno", {{11, -1e-3f}}, {"o primeiro e -0.001", "coluna x = 2 e linha z = 1"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        std::vector<float> modelo(30, 2000.0f);
+        for (const auto& [k, valor] : c.trocas) modelo[k] = valor;
+        t.floats("vel.bin", modelo);
+        std::vector<std::string> trechos = c.trechos;
+        trechos.push_back("\"vel.bin\"");
+        espera_recusa(t, t.roda(), trechos);
+    }
+    // Every value negative: all of them are counted.
+    Trabalho t;
+    Parametros p;
+    prepara_padrao(t, p);
+    t.floats("vel.bin", std::vector<float>(30, -2000.0f));
+    espera_recusa(t, t.roda(), {"tem 30 valores", "o primeiro e -2000", "coluna x = 0 e linha z = 0"});
+}
+
+// A zero velocity (of either sign) is an empty cell, not an error: the run
+// goes on and says nothing on standard error.
+TEST(EntradaInvalidaVelocidades, ZeroEUmaCelulaVazia) {
+    Trabalho t;
+    Parametros p;
+    prepara_padrao(t, p);
+    std::vector<float> modelo(30, 2000.0f);
+    modelo[7] = 0.0f;
+    modelo[8] = -0.0f;
+    t.floats("vel.bin", modelo);
+    const Execucao e = t.roda();
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.erros, "");
+    EXPECT_EQ(t.tamanho("matriztt.bin"), 4LL * p.NX * p.NZ);
+}
+
+// A time step at or above the stability limit of the scheme,
+// dt*vpmax/grid >= 1/(sqrt(2)*(9/8 + 1/24)) = 0.606092, runs as given with one
+// warning line on standard error; a step below it prints nothing there. The
+// default job has dt = 0.001 s and grid = 10 m, so the figure is vp/10000.
+TEST(EntradaInvalidaParametros, PassoDeTempoInstavelAvisaESegue) {
+    const struct {
+        float vp;
+        const char* numero;  // nullptr: no warning
+    } casos[] = {
+        {2000.0f, nullptr},
+        {6060.0f, nullptr},   // 0.6060, just below
+        {6061.0f, "0.6061"},  // just above
+        {14000.0f, "1.4"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.vp);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        t.modelo_uniforme(p, c.vp);
+        const Execucao e = t.roda();
+        EXPECT_EQ(e.status, 0);
+        if (c.numero)
+            EXPECT_EQ(e.erros, std::string("sulv2d_p2: aviso: passo de tempo instavel: "
+                                           "dt*Vpmax/grid = ") +
+                                   c.numero + " (dt = 0.001 s, Vpmax = " +
+                                   testing::PrintToString(c.vp) +
+                                   " m/s, grid = 10 m) nao esta abaixo do limite de "
+                                   "estabilidade 0.606092 do esquema; o campo de ondas deve "
+                                   "crescer sem limite ate NaN\n");
+        else
+            EXPECT_EQ(e.erros, "");
+        // The console log and the outputs are those of any run.
+        EXPECT_EQ(e.saida.find("instavel"), std::string::npos);
+        EXPECT_EQ(e.saida.substr(e.saida.size() - 7), "\n\n fim\n");
+        EXPECT_EQ(t.tamanho("matriztt.bin"), 4LL * p.NX * p.NZ);
+        EXPECT_EQ(t.tamanho("sismog.bin"), 4LL * 2 * (p.NT - p.Nam / 2));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Source and receiver files
 // ---------------------------------------------------------------------------
@@ -250,24 +354,24 @@ TEST(EntradaInvalidaFontesReceptores, RegistrosIncompletosOuInvalidos) {
          {"numero de fontes: esperado um numero inteiro", "\"duas\""}},
         {"contagem real", "arqfonte.txt", "1.0\n2 2 0 1 0\n", {"numero de fontes", "\"1.0\""}},
         {"faltam registros", "arqfonte.txt", "3\n2 2 0 1 0\n3 3 0 1 0\n",
-         {"fonte 2, campo ix", "declara 3 fontes e traz 2 registros completos"}},
-        {"registro cortado", "arqfonte.txt", "1\n2 2 0\n", {"fonte 0, campo amp", "termina antes"}},
+         {"fonte 3, campo ix", "declara 3 fontes e traz 2 registros completos"}},
+        {"registro cortado", "arqfonte.txt", "1\n2 2 0\n", {"fonte 1, campo amp", "termina antes"}},
         {"contagem enorme", "arqfonte.txt", "2147483647\n2 2 0 1 0\n",
-         {"fonte 1, campo ix", "declara 2147483647 fontes e traz 1"}},
+         {"fonte 2, campo ix", "declara 2147483647 fontes e traz 1"}},
         {"contagem alem do int", "arqfonte.txt", "4294967296\n", {"numero de fontes", "fora do alcance"}},
-        {"amp palavra", "arqfonte.txt", "1\n2 2 0 um 0\n", {"fonte 0, campo amp", "\"um\""}},
+        {"amp palavra", "arqfonte.txt", "1\n2 2 0 um 0\n", {"fonte 1, campo amp", "\"um\""}},
         {"ix real", "arqfonte.txt", "2\n2 2 0 1 0\n2.5 2 0 1 0\n",
-         {"fonte 1, campo ix", "esperado um numero inteiro", "\"2.5\""}},
+         {"fonte 2, campo ix", "esperado um numero inteiro", "\"2.5\""}},
         {"delay alem do float", "arqfonte.txt", "1\n2 2 0 1 1e40\n",
-         {"fonte 0, campo delay", "fora do alcance de um real"}},
+         {"fonte 1, campo delay", "fora do alcance de um real"}},
         {"receptores vazio", "arqreceiver.txt", "", {"\"arqreceiver.txt\": arquivo vazio"}},
         {"receptor faltando", "arqreceiver.txt", "2\n0 0 0 0 0\n",
-         {"receptor 1, campo ix", "declara 2 receptores e traz 1"}},
+         {"receptor 2, campo ix", "declara 2 receptores e traz 1"}},
         {"receptor iz palavra", "arqreceiver.txt", "1\n0 fundo 0 0 0\n",
-         {"receptor 0, campo iz", "\"fundo\""}},
+         {"receptor 1, campo iz", "\"fundo\""}},
         {"spare_b alem do float", "arqreceiver.txt", "1\n0 0 0 0 -1e39\n",
-         {"receptor 0, campo spare_b", "fora do alcance"}},
-        {"spare_i real", "arqreceiver.txt", "1\n0 0 0.5 0 0\n", {"receptor 0, campo spare_i"}},
+         {"receptor 1, campo spare_b", "fora do alcance"}},
+        {"spare_i real", "arqreceiver.txt", "1\n0 0 0.5 0 0\n", {"receptor 1, campo spare_i"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -467,9 +571,14 @@ TEST(SaidaInvalida, SnapshotEmDispositivoCheio) {
 // memory does not fit such a limit.)
 TEST(SaidaInvalida, AlocacaoQueFalhaDaMensagem) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "not under AddressSanitizer";
+    GTEST_SKIP() << "a failing allocation cannot be shown under AddressSanitizer: it aborts the "
+                    "process on a failed allocation by design, and its shadow memory does not "
+                    "fit under the address-space limit that makes the allocation fail; the "
+                    "optimised build runs this test";
 #endif
-    if (memoria_fisica() < 8e9) GTEST_SKIP() << "needs a machine with 8 GB";
+    if (memoria_fisica() < 8e9)
+        GTEST_SKIP() << "needs a machine with 8 GB of memory, so that the model passes the "
+                        "program's memory check and only the address-space limit stops it";
     Trabalho t;
     Parametros p;
     p.NX = 6000;  // 144 MB a grid, 3.7 GB in all

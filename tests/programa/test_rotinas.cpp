@@ -173,9 +173,12 @@ TEST(RotinasBorda, Extremos) {
         const char* fim_msg;
         float vmax, vmin;
     } casos[] = {
-        {{-5, -6, -7, -8}, " gerada. Max = 0 e Min = -8", 0.0f, -8.0f},
+        // The running extremes start at 0 and 1e20, and are replaced only by a
+        // strictly greater or smaller value. (A NaN or a negative velocity
+        // stops the run before the message; the process tests show that.)
+        {{0, 0, 0, 0}, " gerada. Max = 0 e Min = 0", 0.0f, 0.0f},
         {{2e20f, 3e20f, 4e20f, 5e20f}, " gerada. Max = 5e+20 e Min = 1e+20", 5e20f, 1e20f},
-        {{1500, nan_f, 2500, 2000}, " gerada. Max = 2500 e Min = 1500", 2500.0f, 1500.0f},
+        {{1500, 2500, 0, 2000}, " gerada. Max = 2500 e Min = 0", 2500.0f, 0.0f},
         // Values after the model are ignored, extremes included.
         {{1500, 2500, 2000, 1800, 9999, -5}, " gerada. Max = 2500 e Min = 1500", 2500.0f,
          1500.0f},
@@ -191,12 +194,6 @@ TEST(RotinasBorda, Extremos) {
         ASSERT_GE(msg.size(), fim.size());
         EXPECT_EQ(msg.substr(msg.size() - fim.size()), fim);
     }
-    // The NaN is still copied into the model and its border.
-    Trabalho t;
-    Estado e(4, 4);
-    roda_borda(t, {1500, nan_f, 2500, 2000}, 2, 2, 1);
-    EXPECT_TRUE(std::isnan(vp[2][1]));
-    EXPECT_TRUE(std::isnan(vp[3][0]));
 }
 
 // ---------------------------------------------------------------------------
