@@ -4,8 +4,18 @@
 #ifndef SULV2D_TESTES_APOIO_H
 #define SULV2D_TESTES_APOIO_H
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+// The bit pattern of a float, to compare values exactly (NaNs and signed
+// zeros included).
+inline uint32_t bits(float a) {
+    uint32_t b;
+    std::memcpy(&b, &a, sizeof b);
+    return b;
+}
 
 // Row-pointer grid that owns its storage (zero-filled).
 class Grade {

@@ -31,12 +31,6 @@ private:
     std::streambuf* antigo_;
 };
 
-uint32_t bits(float a) {
-    uint32_t b;
-    std::memcpy(&b, &a, 4);
-    return b;
-}
-
 const float nan_f = std::numeric_limits<float>::quiet_NaN();
 
 // Every padded grid of the modelling state for a grid of nzb rows by nxb

@@ -36,12 +36,6 @@
 
 namespace {
 
-uint32_t bits(float a) {
-    uint32_t b;
-    std::memcpy(&b, &a, 4);
-    return b;
-}
-
 // A 6 by 5 model, border 2 (padded 10 columns by 9 rows), five steps of which
 // the first is the pre-roll; vp dt / grid is at most 0.3.
 Parametros parametros_fixados() {
