@@ -331,11 +331,11 @@ void confere_memoria() {
 // ---- Stability ------------------------------------------------------------
 
 // The explicit fourth-order staggered scheme in two dimensions is stable only
-// while a wave crosses less than a fraction of a cell per step:
-// dt*vpmax/grid < 1/(sqrt(2)*(9/8 + 1/24)), about 0.606 (the sum of the two
-// difference weights, once per dimension). At or above it the field grows
-// step after step until it is NaN. The job still runs as given, with a
-// warning, for whoever wants to see that happen.
+// while a wave crosses less than a fraction of a cell per step: the von
+// Neumann bound for difference weights 9/8 and 1/24 along two axes is
+// dt*vpmax/grid < 1/(sqrt(2)*(9/8 + 1/24)), about 0.606. At or above it the
+// field grows step after step until it is NaN. The job still runs as given,
+// with a warning.
 void confere_estabilidade() {
     const double limite = 1.0 / (std::sqrt(2.0) * (9.0 / 8.0 + 1.0 / 24.0));
     const double numero = static_cast<double>(dt) * static_cast<double>(vpmax) /
