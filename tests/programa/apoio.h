@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,20 @@ inline uint32_t bits(float a) {
     std::memcpy(&b, &a, sizeof b);
     return b;
 }
+
+// Redirects std::cout while alive (the routines' console lines).
+class CapturaCout {
+public:
+    CapturaCout() : antigo_(std::cout.rdbuf(s_.rdbuf())) {}
+    ~CapturaCout() { std::cout.rdbuf(antigo_); }
+    CapturaCout(const CapturaCout&) = delete;
+    CapturaCout& operator=(const CapturaCout&) = delete;
+    std::string texto() const { return s_.str(); }
+
+private:
+    std::ostringstream s_;
+    std::streambuf* antigo_;
+};
 
 // Row-pointer grid that owns its storage (zero-filled).
 class Grade {

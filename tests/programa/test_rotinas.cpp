@@ -19,18 +19,6 @@
 
 namespace {
 
-// Redirects std::cout while alive.
-class CapturaCout {
-public:
-    CapturaCout() : antigo_(std::cout.rdbuf(s_.rdbuf())) {}
-    ~CapturaCout() { std::cout.rdbuf(antigo_); }
-    std::string texto() const { return s_.str(); }
-
-private:
-    std::ostringstream s_;
-    std::streambuf* antigo_;
-};
-
 const float nan_f = std::numeric_limits<float>::quiet_NaN();
 
 // Every padded grid of the modelling state for a grid of nzb rows by nxb

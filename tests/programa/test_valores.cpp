@@ -125,17 +125,6 @@ void primeiro_passo(float s, float& na_fonte, float& ao_lado) {
     ao_lado = 0.0f * umdx + dc * umdx;
 }
 
-// Redirects std::cout while alive.
-class CapturaCout {
-public:
-    CapturaCout() : antigo_(std::cout.rdbuf(s_.rdbuf())) {}
-    ~CapturaCout() { std::cout.rdbuf(antigo_); }
-
-private:
-    std::ostringstream s_;
-    std::streambuf* antigo_;
-};
-
 // The pinned job through the program's routines, with the material set here:
 // vs = 0.6 vp and a density of 1000 in every padded cell.
 Saidas roda_pelas_rotinas() {
