@@ -15,6 +15,7 @@
 // threads.
 #include "sulv2d_p2.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xmmintrin.h>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <initializer_list>
 #include <iostream>
 #include <new>
@@ -349,12 +351,127 @@ void confere_estabilidade() {
     aviso(m.str());
 }
 
+// ---- Wavelet table --------------------------------------------------------
+
+// A Ricker wavelet is negligible beyond about 1.5/v from its peak, and a
+// source's delay moves the peak that far from the middle of the table, so the
+// table holds the whole wavelet when Nam/2*dt >= |delay| + 1.5/v. A shorter
+// table cuts it: the source starts or stops with a jump, which leaves a static
+// value in the source cell and grid-scale ripples in every snapshot. Source s
+// (counted from 0) is warned of when the first or the last of the n samples
+// of its table w is 1 % or more of the table's largest magnitude; the job runs
+// as given.
+void confere_pulso_cortado(int s, const float* w, int n) {
+    if (n < 1) return;
+    double pico = 0.0;
+    for (int k = 0; k < n; ++k) pico = std::max(pico, std::fabs(static_cast<double>(w[k])));
+    if (!(pico > 0.0) || !std::isfinite(pico)) return;  // nothing injected, nothing cut
+    const double primeira = std::fabs(static_cast<double>(w[0])) / pico;
+    const double ultima = std::fabs(static_cast<double>(w[n - 1])) / pico;
+    const bool inicio = primeira >= 0.01;
+    const bool fim = ultima >= 0.01;
+    if (!inicio && !fim) return;
+
+    std::ostringstream m;
+    const char* ponta = inicio && fim ? "comeca e termina" : inicio ? "comeca" : "termina";
+    m << "fonte " << s + 1 << ": o pulso Ricker " << ponta << " cortado pela tabela de Nam = "
+      << Nam << " amostras: ";
+    m << std::setprecision(3);
+    if (inicio) m << "a primeira amostra vale " << 100.0 * primeira << " %";
+    if (inicio && fim) m << " e ";
+    if (fim) m << "a ultima amostra vale " << 100.0 * ultima << " %";
+    m << " do pico; ";
+    const double atraso = std::fabs(static_cast<double>(fonteb[s].delay));
+    const double frequencia = std::fabs(static_cast<double>(v));
+    if (frequencia > 0.0) {
+        const double pede = atraso + 1.5 / frequencia;
+        m << "a regra Nam/2*dt >= |delay| + 1.5/v pede um pre-roll de " << std::setprecision(6)
+          << pede << " s";
+        // (A relative allowance keeps a dt such as 1e-5, not exact in single
+        // precision, from asking for one sample more than the decimal figures.)
+        const double amostras =
+            2.0 * std::ceil(pede / static_cast<double>(dt) * (1.0 - 1e-6));
+        if (amostras < 1e15) m << " (Nam de pelo menos " << static_cast<long long>(amostras) << ")";
+        m << ", e o pre-roll e de " << static_cast<double>(Nam / 2) * static_cast<double>(dt)
+          << " s";
+    } else {
+        m << "com a frequencia v = 0 o pulso e constante e nenhum pre-roll o contem";
+    }
+    aviso(m.str());
+}
+
 // ---- Output files ---------------------------------------------------------
+
+// The name of the snapshot file of step n.
+void nome_do_snapshot(int n, char* destino, size_t tamanho) {
+    std::snprintf(destino, tamanho, "%s%d", "snap", n);
+}
+
+// Whether step n of the time loop writes a snapshot: steps 0, isnap,
+// 2*isnap, ..., at most NT/isnap of them; an interval of 0 or less takes none.
+bool passo_com_snapshot(long long n, int isnap, int NT) {
+    return isnap > 0 && n >= 0 && n % isnap == 0 && n / isnap < NT / isnap;
+}
+
+// Makes sure, before the time loop, that every file the job will write can be
+// written: each output already there can be overwritten, and the working
+// folder takes the new ones. Otherwise the job stops now, not after hours of
+// steps. Nothing is changed: an existing output is opened for writing without
+// truncation and closed at once, and the folder is tried with a probe file of
+// a name of its own, created exclusively and removed at once.
+void confere_saidas() {
+    std::vector<std::string> saidas;
+    const long long ultimo = static_cast<long long>(NT) - halfNam;
+    if (isnap > 0)
+        for (long long n = 0; n < ultimo; n += isnap)
+            if (passo_com_snapshot(n, isnap, NT)) {
+                char nome[100];
+                nome_do_snapshot(static_cast<int>(n), nome, sizeof nome);
+                saidas.push_back(nome);
+            }
+    saidas.push_back("matriztt.bin");
+    saidas.push_back("sismog.bin");
+
+    std::string nova;  // the first output that does not exist yet
+    for (const std::string& saida : saidas) {
+        const int fd = ::open(saida.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            continue;
+        }
+        const int erro = errno;
+        if (erro == ENOENT) {
+            if (nova.empty()) nova = saida;
+        } else if (erro != ENXIO) {  // ENXIO: a named pipe that no reader holds yet
+            falha("a saida \"" + saida + "\" ja existe e nao pode ser sobrescrita: " +
+                  std::strerror(erro));
+        }
+    }
+    if (nova.empty()) return;
+
+    int erro = 0;
+    for (int k = 0; k < 100; ++k) {
+        const std::string sonda =
+            ".sulv2d_p2-sonda-" + std::to_string(::getpid()) + "-" + std::to_string(k);
+        const int fd = ::open(sonda.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(sonda.c_str());
+            return;
+        }
+        erro = errno;
+        if (erro != EEXIST) break;
+    }
+    std::vector<char> caminho(4096);
+    const std::string pasta = ::getcwd(caminho.data(), caminho.size()) ? caminho.data() : ".";
+    falha("nao e possivel criar a saida \"" + nova + "\" na pasta de trabalho \"" + pasta +
+          "\": " + std::strerror(erro));
+}
 
 // Writes the whole padded phidro grid as the snapshot file of step n, column
 // after column.
 void escreve_snapshot(int n, int nxb, int nzb, float** campo) {
-    std::snprintf(bb, sizeof bb, "%s%d", "snap", n);
+    nome_do_snapshot(n, bb, sizeof bb);
     FILE* s = std::fopen(bb, "wb");
     if (!s) falha(std::string("nao foi possivel criar o snapshot \"") + bb + "\": " +
                   std::strerror(errno));
@@ -438,6 +555,9 @@ void borda(int nx, int nz, int nb, char* arquivo, float** p) {
         }
     const bool erro_de_leitura = std::ferror(fout1) != 0;
     const int erro = errno;
+    struct stat st;
+    const long long bytes_do_arquivo =
+        ::fstat(::fileno(fout1), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
     std::fclose(fout1);
     const long long precisa = static_cast<long long>(nx) * nz;
     if (erro_de_leitura)
@@ -447,6 +567,20 @@ void borda(int nx, int nz, int nb, char* arquivo, float** p) {
         falha(std::string("o arquivo de velocidades \"") + name + "\" tem " +
               std::to_string(lidos) + " valores, mas o modelo de NX = " + std::to_string(nx) +
               " por NZ = " + std::to_string(nz) + " precisa de " + std::to_string(precisa));
+    // Values after the model are ignored. A file longer than the model is most
+    // often one written with 8-byte values (exactly twice as long), whose
+    // halves read as 4-byte values are no velocities, so it is worth a word.
+    const long long bytes_lidos = 4 * precisa;
+    if (bytes_do_arquivo > bytes_lidos) {
+        std::ostringstream m;
+        m << "o arquivo de velocidades \"" << name << "\" tem " << bytes_do_arquivo
+          << " bytes, mas o modelo de NX = " << nx << " por NZ = " << nz << " le so os primeiros "
+          << bytes_lidos << " bytes (" << precisa << " valores de 4 bytes); o resto e ignorado";
+        if (bytes_do_arquivo == 2 * bytes_lidos)
+            m << "; exatamente o dobro, o tamanho de um modelo escrito com valores de 8 bytes "
+                 "(double) em vez de 4, que lidos aqui dariam velocidades sem sentido";
+        aviso(m.str());
+    }
     if (invalidos > 0) {
         std::ostringstream m;
         m << "o arquivo de velocidades \"" << name << "\" tem " << invalidos
@@ -741,9 +875,6 @@ void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, in
                float& c1, float& c2, float** amp1, int& n_rec, REC* recb, float** tt, int isnap) {
     if (NT <= 0) return;
     const float umsobredx = 1.0f / dx;
-    // Snapshots at steps k*isnap, k = 0 .. NT/isnap - 1; an interval of 0 or
-    // less takes none.
-    const int nsnap = isnap > 0 ? NT / isnap : 0;
     const int ultimo = NT - halfNam;
 
     for (int n = -halfNam; n < ultimo; ++n) {
@@ -794,8 +925,7 @@ void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, in
             for (int r = 0; r < n_rec; ++r)
                 sismog[n][r] = phidro[recb[r].iz + nbord][recb[r].ix + nbord];
 
-        if (nsnap > 0 && n >= 0 && n % isnap == 0 && n / isnap < nsnap)
-            escreve_snapshot(n, NXbord, NZbord, phidro);
+        if (passo_com_snapshot(n, isnap, NT)) escreve_snapshot(n, NXbord, NZbord, phidro);
     }
 }
 
@@ -905,6 +1035,7 @@ void monta_fonteareal() {
         else
             op.rickerdelay(Nam, v, dt, f, fonteb[s].delay);
         for (int t = 0; t < Nam; ++t) fonteareal[t][s] = f[t];
+        if (wvlt != 5) confere_pulso_cortado(s, f, 2 * (Nam / 2));
     }
     for (int s = 0; s < n_fonte; ++s)
         for (int t = Nam; t < NT; ++t) fonteareal[t][s] = 0.0f;
@@ -1041,6 +1172,7 @@ int main(int, char**) {
         monta_fonteareal();
         std::cout << "\n Numero de receptores ....... " << n_rec << std::endl;
 
+        confere_saidas();
         confere_estabilidade();
         std::cout << "calculando os vetores u e v(aguarde)\n";
         mod_sulv2(NXbord, NZbord, NT, Nam, halfNam, n_fonte, fonteb, nbord, dx, dt, izg, vpmax,

@@ -55,7 +55,10 @@ struct Parametros {
     float grid = 10.0f;
     int NT = 8;
     int Nam = 4;
-    float v = 25.0f;
+    // 1000 Hz: the pre-roll of Nam/2 = 2 steps of 1 ms holds the whole Ricker
+    // wavelet (1.5/v = 1.5 ms), so the default job's source starts and ends
+    // without a jump and the program has nothing to warn of.
+    float v = 1000.0f;
     int isnapshot = 3;
     int nbord = 2;
     float varalfa = 0.1f;

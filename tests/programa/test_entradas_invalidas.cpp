@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -53,7 +54,7 @@ void espera_recusa(const Trabalho& t, const Execucao& e, const std::vector<std::
 // The thirteen fields of the default job as text, one per line, with field k
 // (from 1) replaced by novo; novo of nullptr drops the fields from k on.
 std::string parsulv_com(int k, const char* novo) {
-    const std::vector<std::string> campos = {"6",  "5",   "10",    "8", "4", "25",     "3",
+    const std::vector<std::string> campos = {"6",  "5",   "10",    "8", "4", "1000",   "3",
                                              "2",  "0.1", "0.001", "1", "1", "vel.bin"};
     std::string s;
     for (int q = 1; q <= 13; ++q) {
@@ -158,7 +159,7 @@ TEST(EntradaInvalidaParametros, FormasValidasDosNumerosDaoOMesmoTrabalho) {
     Trabalho b;
     prepara_padrao(b, p);
     b.texto("parsulv.txt",
-            "+6 05\t10. 8 4 25.0e0 +3 2 .1 1E-3 1 +1 vel.bin mais campos 1.5 que sobram\n");
+            "+6 05\t10. 8 4 1.0e3 +3 2 .1 1E-3 1 +1 vel.bin mais campos 1.5 que sobram\n");
     const Execucao eb = b.roda();
     ASSERT_EQ(eb.status, 0) << eb.erros;
     EXPECT_EQ(eb.erros, "");
@@ -483,48 +484,204 @@ bool tem_dev_full() {
     return true;
 }
 
-enum class Obstaculo { diretorio, dispositivo_cheio };
+// Every name in the job's folder, hidden ones included, sorted.
+std::vector<std::string> listagem(const Trabalho& t) {
+    std::vector<std::string> nomes;
+    for (const auto& e : fs::directory_iterator(t.pasta()))
+        nomes.push_back(e.path().filename().string());
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+}
 
-void obstrui(const Trabalho& t, const std::string& nome, Obstaculo o) {
-    if (o == Obstaculo::diretorio)
-        fs::create_directory(t.caminho(nome));
-    else
-        fs::create_symlink("/dev/full", t.caminho(nome));
+// The command prefix (for Trabalho::roda) that runs the program as a user whom
+// file permissions bind: none when the test's user is not root; as root, the
+// unprivileged user 65534 through setpriv, which drops every capability with
+// root's identity. False, with the reason, when there is no such user here.
+bool usuario_sem_privilegio(std::string& prefixo, std::string& motivo) {
+    if (::geteuid() != 0) {
+        prefixo.clear();
+        return true;
+    }
+    const std::string setpriv = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    if (std::system((setpriv + " true >/dev/null 2>&1").c_str()) != 0) {
+        motivo = "the tests run as root, whom file permissions do not bind, and setpriv "
+                 "(util-linux) cannot switch to the unprivileged user 65534 here, so no "
+                 "folder or file can be made that the program may not write";
+        return false;
+    }
+    prefixo = setpriv + " env";
+    return true;
+}
+
+// Puts the output nome on a full device: a link to /dev/full, which opens for
+// writing and fails when written.
+void em_dispositivo_cheio(const Trabalho& t, const std::string& nome) {
+    fs::create_symlink("/dev/full", t.caminho(nome));
 }
 
 }  // namespace
 
-// "matriztt.bin" and "sismog.bin": the library's writer says what failed, the
-// program adds nothing and stops with status 1 before the closing lines.
-TEST(SaidaInvalida, ArquivosFinais) {
-    const bool cheio = tem_dev_full();
-    const struct {
-        const char* nome;
-        Obstaculo o;
-        const char* motivo;
-    } casos[] = {
-        {"matriztt.bin", Obstaculo::diretorio, "nao foi possivel criar"},
-        {"matriztt.bin", Obstaculo::dispositivo_cheio, "erro ao fechar"},
-        {"sismog.bin", Obstaculo::diretorio, "nao foi possivel criar"},
-        {"sismog.bin", Obstaculo::dispositivo_cheio, "erro ao fechar"},
-    };
-    for (const auto& c : casos) {
-        if (c.o == Obstaculo::dispositivo_cheio && !cheio) continue;
-        SCOPED_TRACE(testing::Message() << c.nome << " " << c.motivo);
+// Every name the job will write, checked before the time loop: an output that
+// is there and cannot be overwritten (here a folder of that name, which root
+// cannot overwrite either) stops the job with one line naming it, before the
+// first step, and nothing in the folder is written, changed or removed: an
+// earlier job's outputs stay as they were. The default job writes snap0 and
+// snap3 (isnapshot 3, steps 0 to 5), matriztt.bin and sismog.bin.
+TEST(SaidaInvalida, ConferidasAntesDoLaco) {
+    const char* const nomes[] = {"snap0", "snap3", "matriztt.bin", "sismog.bin"};
+    for (const char* obstaculo : nomes) {
+        SCOPED_TRACE(obstaculo);
         Trabalho t;
         Parametros p;
         prepara_padrao(t, p);
-        obstrui(t, c.nome, c.o);
+        for (const char* n : nomes)
+            if (std::string(n) != obstaculo) t.texto(n, std::string("antigo ") + n);
+        fs::create_directory(t.caminho(obstaculo));
+        const std::vector<std::string> antes = listagem(t);
+        const Execucao e = t.roda();
+        EXPECT_EQ(e.status, 1);
+        EXPECT_EQ(e.erros, std::string("sulv2d_p2: a saida \"") + obstaculo +
+                               "\" ja existe e nao pode ser sobrescrita: " +
+                               std::strerror(EISDIR) + "\n");
+        EXPECT_EQ(e.saida.find(" Passo "), std::string::npos);
+        EXPECT_EQ(e.saida.find("fim"), std::string::npos);
+        EXPECT_EQ(listagem(t), antes);
+        for (const char* n : nomes) {
+            if (std::string(n) != obstaculo) {
+                EXPECT_EQ(t.bytes(n), std::string("antigo ") + n) << n;
+            }
+        }
+    }
+}
+
+// Only the snapshots the job takes are checked. With NT 8 and Nam 4 the steps
+// run from 0 to 5, and at most NT/isnapshot snapshots are taken: a folder
+// named like a snapshot outside that schedule is no output of the job, which
+// runs and leaves it alone (and leaves no probe file behind).
+TEST(SaidaInvalida, SoOsSnapshotsDoTrabalhoSaoConferidos) {
+    const struct {
+        int isnapshot;
+        const char* pasta;
+        std::vector<std::string> snapshots;  // those the job writes
+    } casos[] = {
+        {3, "snap1", {"snap0", "snap3"}},
+        {3, "snap6", {"snap0", "snap3"}},  // a third snapshot: beyond NT/isnapshot = 2
+        {1, "snap6", {"snap0", "snap1", "snap2", "snap3", "snap4", "snap5"}},  // past step 5
+        {0, "snap0", {}},                  // no snapshots at all
+        {5, "snap5", {"snap0"}},           // step 5 is run, but NT/isnapshot = 1
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << "isnapshot " << c.isnapshot << ", " << c.pasta);
+        Trabalho t;
+        Parametros p;
+        p.isnapshot = c.isnapshot;
+        prepara_padrao(t, p);
+        fs::create_directory(t.caminho(c.pasta));
+        const Execucao e = t.roda();
+        EXPECT_EQ(e.status, 0) << e.erros;
+        EXPECT_EQ(e.erros, "");
+        std::vector<std::string> esperados = {"arqfonte.txt", "arqreceiver.txt", "matriztt.bin",
+                                              "parsulv.txt",  "sismog.bin",      "vel.bin",
+                                              c.pasta};
+        esperados.insert(esperados.end(), c.snapshots.begin(), c.snapshots.end());
+        std::sort(esperados.begin(), esperados.end());
+        EXPECT_EQ(listagem(t), esperados);
+        EXPECT_TRUE(fs::is_directory(t.caminho(c.pasta)));
+    }
+}
+
+// A folder that takes no new file, or an output there that the user may not
+// overwrite, can only be shown to a user whom the file permissions bind: the
+// test's own user when it is not root, or else the unprivileged user 65534
+// through setpriv.
+TEST(SaidaInvalida, PermissoesDoUsuario) {
+    std::string prefixo, motivo;
+    if (!usuario_sem_privilegio(prefixo, motivo)) GTEST_SKIP() << motivo;
+    const struct {
+        const char* nome;
+        fs::perms pasta;
+        const char* existente;  // an output already there, read-only; nullptr: none
+        fs::perms modo;
+        std::string erro;  // empty: the job runs
+    } casos[] = {
+        {"pasta sem escrita", fs::perms(0555), nullptr, fs::perms(0),
+         "nao e possivel criar a saida \"snap0\" na pasta de trabalho \"{pasta}\": " +
+             std::string(std::strerror(EACCES))},
+        {"saida somente para leitura", fs::perms(0777), "sismog.bin", fs::perms(0444),
+         "a saida \"sismog.bin\" ja existe e nao pode ser sobrescrita: " +
+             std::string(std::strerror(EACCES))},
+        {"snapshot somente para leitura", fs::perms(0777), "snap3", fs::perms(0444),
+         "a saida \"snap3\" ja existe e nao pode ser sobrescrita: " +
+             std::string(std::strerror(EACCES))},
+        // Every output already there and writable: nothing new to create, so a
+        // folder that takes no new file is no obstacle.
+        {"pasta sem escrita e saidas que se sobrescrevem", fs::perms(0555), "*",
+         fs::perms(0666), ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        std::vector<std::string> existentes;
+        if (c.existente && std::string(c.existente) == "*")
+            existentes = {"snap0", "snap3", "matriztt.bin", "sismog.bin"};
+        else if (c.existente)
+            existentes = {c.existente};
+        for (const std::string& n : existentes) {
+            t.texto(n, "antigo");
+            fs::permissions(t.caminho(n), c.modo);
+        }
+        fs::permissions(t.pasta(), c.pasta);
+        if (!prefixo.empty() &&
+            std::system((prefixo + " test -r '" + t.caminho("parsulv.txt") + "'").c_str()) != 0) {
+            fs::permissions(t.pasta(), fs::perms(0700));
+            GTEST_SKIP() << "user 65534 cannot reach the scratch folder " << t.pasta()
+                         << " (a temporary folder only root may enter)";
+        }
+        const std::vector<std::string> antes = listagem(t);
+        const Execucao e = t.roda(2, prefixo);
+        fs::permissions(t.pasta(), fs::perms(0700));  // for the clean-up
+        if (c.erro.empty()) {
+            EXPECT_EQ(e.status, 0) << e.erros;
+            EXPECT_EQ(e.erros, "");
+            EXPECT_EQ(listagem(t), antes);
+            EXPECT_EQ(t.tamanho("sismog.bin"), 4LL * 2 * (p.NT - p.Nam / 2));
+            continue;
+        }
+        std::string erro = c.erro;
+        const size_t k = erro.find("{pasta}");
+        if (k != std::string::npos) erro.replace(k, 7, fs::canonical(t.pasta()).string());
+        EXPECT_EQ(e.status, 1);
+        EXPECT_EQ(e.erros, "sulv2d_p2: " + erro + "\n");
+        EXPECT_EQ(e.saida.find(" Passo "), std::string::npos);
+        EXPECT_EQ(listagem(t), antes);  // no output, and no probe file left
+        for (const std::string& n : existentes) EXPECT_EQ(t.bytes(n), "antigo") << n;
+    }
+}
+
+// A device that fills during the run cannot be seen beforehand: "matriztt.bin"
+// or "sismog.bin" on a full device passes the check and fails when written,
+// after the time loop; the library's writer says what failed, the program adds
+// nothing and stops with status 1 before the closing lines.
+TEST(SaidaInvalida, ArquivosFinais) {
+    if (!tem_dev_full()) GTEST_SKIP() << "/dev/full not available: no device here is full";
+    for (const char* nome : {"matriztt.bin", "sismog.bin"}) {
+        SCOPED_TRACE(nome);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        em_dispositivo_cheio(t, nome);
         const Execucao e = t.roda();
         EXPECT_EQ(e.status, 1);
         EXPECT_EQ(linhas(e.erros), 1u) << e.erros;
-        EXPECT_NE(e.erros.find(std::string("\"") + c.nome + "\""), std::string::npos) << e.erros;
-        EXPECT_NE(e.erros.find(c.motivo), std::string::npos) << e.erros;
-        const int erro = c.o == Obstaculo::diretorio ? EISDIR : ENOSPC;
-        EXPECT_NE(e.erros.find(std::strerror(erro)), std::string::npos) << e.erros;
+        EXPECT_NE(e.erros.find(std::string("\"") + nome + "\""), std::string::npos) << e.erros;
+        EXPECT_NE(e.erros.find("erro ao fechar"), std::string::npos) << e.erros;
+        EXPECT_NE(e.erros.find(std::strerror(ENOSPC)), std::string::npos) << e.erros;
+        EXPECT_NE(e.saida.find(" Passo 5 de 6\n"), std::string::npos);
         EXPECT_EQ(e.saida.find("Campo de ondas gerado"), std::string::npos);
         EXPECT_EQ(e.saida.find("fim"), std::string::npos);
-        const bool primeiro = std::string(c.nome) == "matriztt.bin";
+        const bool primeiro = std::string(nome) == "matriztt.bin";
         // The seismogram is written only after the travel-time file.
         EXPECT_EQ(t.existe("sismog.bin"), !primeiro);
         EXPECT_EQ(e.saida.find(" Escrevendo sismograma ") != std::string::npos, !primeiro);
@@ -549,7 +706,7 @@ TEST(SaidaInvalida, SnapshotEmDispositivoCheio) {
         p.NX = c.NX;
         p.NZ = c.NZ;
         prepara_padrao(t, p);
-        obstrui(t, "snap3", Obstaculo::dispositivo_cheio);
+        em_dispositivo_cheio(t, "snap3");
         const Execucao e = t.roda();
         EXPECT_EQ(e.status, 1);
         EXPECT_EQ(e.erros, std::string("sulv2d_p2: ") + c.motivo + ": " + std::strerror(ENOSPC) + "\n");

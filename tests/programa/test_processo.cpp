@@ -49,8 +49,9 @@ std::vector<float> rampa(const Parametros& p, float base, float passo) {
 
 TEST(ProgramaConsole, LogDeUmTrabalhoPequenoByteAByte) {
     Trabalho t;
-    // Fields spread over lines and tabs; grid 10.0 echoes as 10, dt 1e-5 as 1e-05.
-    t.texto("parsulv.txt", "4 3\n10.0\t5   4\n25 2 2 0.1 1e-5\n1 1\nvel.bin\n");
+    // Fields spread over lines and tabs; grid 10.0 echoes as 10, dt 1e-5 as 1e-05,
+    // v 1e5 as 100000 (a Ricker wavelet that the pre-roll of 2e-5 s holds).
+    t.texto("parsulv.txt", "4 3\n10.0\t5   4\n1e5 2 2 0.1 1e-5\n1 1\nvel.bin\n");
     std::vector<float> m;
     for (int k = 0; k < 12; ++k) m.push_back(1500.0f + 100.0f * static_cast<float>(k));
     t.floats("vel.bin", m);
@@ -67,7 +68,7 @@ TEST(ProgramaConsole, LogDeUmTrabalhoPequenoByteAByte) {
         "\nDimensao do grid (m):\t10"
         "\nNumero de passos no snapshot:\t5"
         "\nNumero de amostras do pulso:\t4"
-        "\nFrequencia dominante do pulso de entrada(calculado):\t25"
+        "\nFrequencia dominante do pulso de entrada(calculado):\t100000"
         "\nisnapshot=intervalo de snapshots (output):\t2"
         "\nbord=numero de amostras na borda de atenuacao:\t2"
         "\nalfa=parametro de decaimento das bordas:\t0.1"
@@ -409,25 +410,6 @@ TEST(ProgramaEntradaInvalida, ParaComMensagem) {
     }
 }
 
-// A snapshot that cannot be created stops the run at that step.
-TEST(ProgramaEntradaInvalida, SnapshotQueNaoPodeSerCriado) {
-    Trabalho t;
-    Parametros p;
-    p.isnapshot = 2;
-    t.parametros(p);
-    t.modelo_uniforme(p, 2000.0f);
-    std::filesystem::create_directory(t.caminho("snap2"));
-    const Execucao e = t.roda();
-    EXPECT_EQ(e.status, 1);
-    EXPECT_EQ(e.erros.rfind("sulv2d_p2: ", 0), 0u) << e.erros;
-    EXPECT_NE(e.erros.find("\"snap2\""), std::string::npos) << e.erros;
-    EXPECT_TRUE(t.existe("snap0"));
-    EXPECT_FALSE(t.existe("snap4"));
-    EXPECT_NE(e.saida.find(" Passo 2 de 6\n"), std::string::npos);
-    EXPECT_EQ(e.saida.find(" Passo 3 de 6"), std::string::npos);
-    EXPECT_EQ(e.saida.find("fim"), std::string::npos);
-}
-
 // Sources and receivers on the outermost padded cells are inside the grid.
 TEST(ProgramaEntradaInvalida, PosicoesNosCantosDaGradeComBorda) {
     Trabalho t;
@@ -449,8 +431,8 @@ TEST(ProgramaDeterminismo, MesmosArquivosCom1_3e8Threads) {
     p.NX = 30;
     p.NZ = 23;
     p.nbord = 5;
-    p.NT = 50;
-    p.Nam = 16;
+    p.NT = 104;
+    p.Nam = 104;  // a pre-roll of 52 ms: the 2 ms delay + 1.5/v
     p.isnapshot = 7;
     p.v = 30.0f;
     const std::vector<Posicao> fontes = {{10, 5, 1.0f}, {20, 15, -0.7f, 0.002f}};
@@ -475,7 +457,7 @@ TEST(ProgramaDeterminismo, MesmosArquivosCom1_3e8Threads) {
         EXPECT_EQ(arquivos, nomes);
         conteudos.push_back(c);
     }
-    ASSERT_EQ(nomes.size(), 8u);  // snap0 .. snap35 and the two files
+    ASSERT_EQ(nomes.size(), 10u);  // snap0 .. snap49 and the two files
     EXPECT_TRUE(conteudos[0] == conteudos[1]);
     EXPECT_TRUE(conteudos[0] == conteudos[2]);
     EXPECT_FALSE(tudo_zero(conteudos[0][nomes.size() - 1]));  // sismog.bin

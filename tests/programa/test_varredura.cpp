@@ -19,8 +19,8 @@
 
 namespace {
 
-const char* const kParametros = "6 5 10 8 4 25 3 2 0.1 0.001 1 1 vel.bin\n";
-const char* const kFontes = "2\n2 2 0 1 0\n4 1 0 -0.5 0.002\n";
+const char* const kParametros = "6 5 10 8 4 1000 3 2 0.1 0.001 1 1 vel.bin\n";
+const char* const kFontes = "2\n2 2 0 1 0\n4 1 0 -0.5 0.0005\n";
 const char* const kReceptores = "3\n0 0 0 0 0\n5 4 0 0 0\n-2 6 0 1.5 2.5\n";
 
 const std::vector<std::string> kPalavras = {"abc", "1.5", "1e", "--3", "0x10", "nan", "inf",
@@ -88,6 +88,21 @@ std::string muta(const std::string& texto, std::mt19937& g) {
     return s;
 }
 
+// The lines of standard error, each without its line end.
+std::vector<std::string> linhas_de(const std::string& texto) {
+    std::vector<std::string> l;
+    size_t inicio = 0;
+    while (inicio < texto.size()) {
+        size_t fim = texto.find('\n', inicio);
+        if (fim == std::string::npos) fim = texto.size();
+        l.push_back(texto.substr(inicio, fim - inicio));
+        inicio = fim + 1;
+    }
+    return l;
+}
+
+bool e_aviso(const std::string& linha) { return linha.rfind("sulv2d_p2: aviso: ", 0) == 0; }
+
 struct Contagem {
     int completos = 0, recusados = 0;
 };
@@ -109,15 +124,25 @@ void roda_mutante(const std::string& parsulv, const std::string& fontes,
     EXPECT_EQ(e.erros.find("runtime error"), std::string::npos) << entradas;
     if (e.status == 0) {
         ++conta.completos;
-        EXPECT_EQ(e.erros, "") << entradas;
+        // A mutant may cut its wavelet or leave values after the model: the
+        // run goes on with a warning, and standard error holds nothing else.
+        for (const std::string& l : linhas_de(e.erros)) EXPECT_TRUE(e_aviso(l)) << entradas;
+        if (!e.erros.empty()) {
+            EXPECT_EQ(e.erros.back(), '\n') << entradas;
+        }
         ASSERT_GE(e.saida.size(), 7u) << entradas;
         EXPECT_EQ(e.saida.substr(e.saida.size() - 7), "\n\n fim\n") << entradas;
         EXPECT_TRUE(t.existe("matriztt.bin")) << entradas;
         EXPECT_TRUE(t.existe("sismog.bin")) << entradas;
     } else {
         ++conta.recusados;
-        EXPECT_EQ(e.erros.rfind("sulv2d_p2: ", 0), 0u) << entradas;
-        EXPECT_EQ(std::count(e.erros.begin(), e.erros.end(), '\n'), 1) << entradas;
+        // One refusal, last, after any warnings of the inputs read before it.
+        const std::vector<std::string> l = linhas_de(e.erros);
+        ASSERT_FALSE(l.empty()) << entradas;
+        EXPECT_EQ(l.back().rfind("sulv2d_p2: ", 0), 0u) << entradas;
+        EXPECT_FALSE(e_aviso(l.back())) << entradas;
+        for (size_t k = 0; k + 1 < l.size(); ++k) EXPECT_TRUE(e_aviso(l[k])) << entradas;
+        EXPECT_EQ(e.erros.back(), '\n') << entradas;
         EXPECT_EQ(e.saida.find(" Passo "), std::string::npos) << entradas;
         EXPECT_FALSE(t.existe("matriztt.bin")) << entradas;
         EXPECT_FALSE(t.existe("sismog.bin")) << entradas;
