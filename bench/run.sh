@@ -67,13 +67,15 @@ amostra_triad() {
 
 nbord=20
 # Writes the inputs of one job into directory $1: padded size $2, steps $3.
-# The wavelet has 2 samples (a pre-roll of 1 step), so that NT >= Nam for
-# every step count used; the snapshot interval exceeds NT: no snapshots.
+# The wavelet has 4 samples (a pre-roll of 2 steps), so that NT >= Nam for
+# every step count used, and a frequency of 1000 Hz, which that pre-roll holds
+# (2 ms >= 1.5/1000 s), so the program warns of no cut wavelet; the snapshot
+# interval exceeds NT: no snapshots.
 prepara() {
     local dir=$1 npad=$2 nt=$3 n=$(($2 - 2 * nbord))
     mkdir -p "$dir"
     [ -f "$dir/vp.bin" ] || "$work/gera_modelo" "$n" "$n" "$dir/vp.bin"
-    printf '%d %d 10 %d 2 15 100000000 %d 0.05 0.001 1 1 vp.bin\n' "$n" "$n" "$nt" "$nbord" \
+    printf '%d %d 10 %d 4 1000 100000000 %d 0.05 0.001 1 1 vp.bin\n' "$n" "$n" "$nt" "$nbord" \
         >"$dir/parsulv.txt"
     printf '1\n%d %d 0 1 0\n' $((n / 2)) $((n / 2)) >"$dir/arqfonte.txt"
     printf '2\n%d 5 0 0 0\n%d 5 0 0 0\n' $((n / 4)) $((3 * n / 4)) >"$dir/arqreceiver.txt"
@@ -102,7 +104,7 @@ for npad in 400 1000 4000; do
     case $npad in
         400) nta=10; ntb=2010 ;;
         1000) nta=10; ntb=310 ;;
-        4000) nta=2; ntb=32 ;;
+        4000) nta=4; ntb=34 ;;
     esac
     dir=$work/m$npad
     for th in 1 8; do
