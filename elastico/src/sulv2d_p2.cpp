@@ -420,33 +420,30 @@ bool passo_com_snapshot(long long n, int isnap, int NT) {
 // truncation and closed at once, and the folder is tried with a probe file of
 // a name of its own, created exclusively and removed at once.
 void confere_saidas() {
-    std::vector<std::string> saidas;
-    const long long ultimo = static_cast<long long>(NT) - halfNam;
-    if (isnap > 0)
-        for (long long n = 0; n < ultimo; n += isnap)
-            if (passo_com_snapshot(n, isnap, NT)) {
-                char nome[100];
-                nome_do_snapshot(static_cast<int>(n), nome, sizeof nome);
-                saidas.push_back(nome);
-            }
-    saidas.push_back("matriztt.bin");
-    saidas.push_back("sismog.bin");
-
-    std::string nova;  // the first output that does not exist yet
-    for (const std::string& saida : saidas) {
-        const int fd = ::open(saida.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    std::string nova;  // the first output, in the order of writing, not there yet
+    auto confere = [&nova](const char* saida) {
+        const int fd = ::open(saida, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0) {
             ::close(fd);
-            continue;
+            return;
         }
         const int erro = errno;
         if (erro == ENOENT) {
             if (nova.empty()) nova = saida;
         } else if (erro != ENXIO) {  // ENXIO: a named pipe that no reader holds yet
-            falha("a saida \"" + saida + "\" ja existe e nao pode ser sobrescrita: " +
+            falha(std::string("a saida \"") + saida + "\" ja existe e nao pode ser sobrescrita: " +
                   std::strerror(erro));
         }
-    }
+    };
+    const long long ultimo = static_cast<long long>(NT) - halfNam;
+    if (isnap > 0)
+        for (long long n = 0; n < ultimo && passo_com_snapshot(n, isnap, NT); n += isnap) {
+            char nome[100];
+            nome_do_snapshot(static_cast<int>(n), nome, sizeof nome);
+            confere(nome);
+        }
+    confere("matriztt.bin");
+    confere("sismog.bin");
     if (nova.empty()) return;
 
     int erro = 0;
