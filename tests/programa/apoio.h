@@ -4,6 +4,7 @@
 #ifndef SULV2D_TESTES_APOIO_H
 #define SULV2D_TESTES_APOIO_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -17,6 +18,11 @@ inline uint32_t bits(float a) {
     uint32_t b;
     std::memcpy(&b, &a, sizeof b);
     return b;
+}
+
+// The number of lines of a text (of standard error, say).
+inline size_t linhas(const std::string& s) {
+    return static_cast<size_t>(std::count(s.begin(), s.end(), '\n'));
 }
 
 // Redirects std::cout while alive (the routines' console lines).

@@ -14,8 +14,6 @@
 
 namespace {
 
-size_t linhas(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }
-
 // The default job (NX 6, NZ 5, nbord 2) with a uniform 2000 m/s model and two
 // receivers; the sources are the case's.
 void prepara(const Trabalho& t, const Parametros& p, const std::vector<Posicao>& fontes) {

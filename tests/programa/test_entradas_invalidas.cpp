@@ -35,8 +35,6 @@ double memoria_fisica() {
     return paginas > 0 && pagina > 0 ? static_cast<double>(paginas) * pagina : 0.0;
 }
 
-size_t linhas(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }
-
 // An input error: status 1, one line on standard error from the program
 // holding every fragment, no "fim", and no output file at all.
 void espera_recusa(const Trabalho& t, const Execucao& e, const std::vector<std::string>& trechos) {
