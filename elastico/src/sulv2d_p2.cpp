@@ -362,10 +362,10 @@ void confere_estabilidade() {
 // of its table w is 1 % or more of the table's largest magnitude; the job runs
 // as given.
 void confere_pulso_cortado(int s, const float* w, int n) {
-    if (n < 1) return;
     double pico = 0.0;
     for (int k = 0; k < n; ++k) pico = std::max(pico, std::fabs(static_cast<double>(w[k])));
-    if (!(pico > 0.0) || !std::isfinite(pico)) return;  // nothing injected, nothing cut
+    // An empty or all-zero table injects nothing and cuts nothing.
+    if (!(pico > 0.0) || !std::isfinite(pico)) return;
     const double primeira = std::fabs(static_cast<double>(w[0])) / pico;
     const double ultima = std::fabs(static_cast<double>(w[n - 1])) / pico;
     const bool inicio = primeira >= 0.01;
