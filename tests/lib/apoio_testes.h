@@ -1,18 +1,28 @@
 // Helpers shared by the library tests: row-pointer grids that own their
-// storage, a capture of std::cout, and bit-level comparisons of floats.
+// storage, captures of std::cout and of the standard streams, and bit-level
+// comparisons of floats.
 #ifndef SULV2D_TESTES_APOIO_TESTES_H
 #define SULV2D_TESTES_APOIO_TESTES_H
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "rascunho.h"
 
 namespace apoio {
 
@@ -59,6 +69,57 @@ public:
 private:
     std::ostringstream buf_;
     std::streambuf* antigo_;
+};
+
+// Sends all that the process writes to stdout or stderr (the stream given),
+// through stdio and iostreams alike, to a file in a scratch folder of its own
+// while alive; texto() ends the capture and returns what was written.
+class CapturaSaida {
+public:
+    explicit CapturaSaida(std::FILE* fluxo)
+        : fd_(::fileno(fluxo)), arquivo_(rascunho_.caminho("capturado")) {
+        descarrega();
+        copia_ = ::dup(fd_);
+        const int f = ::open(arquivo_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (copia_ < 0 || f < 0 || ::dup2(f, fd_) < 0) {
+            const std::string erro = std::strerror(errno);
+            if (f >= 0) ::close(f);
+            if (copia_ >= 0) ::close(copia_);
+            throw std::runtime_error("cannot capture file descriptor " + std::to_string(fd_) +
+                                     " in " + arquivo_ + ": " + erro);
+        }
+        ::close(f);
+    }
+    ~CapturaSaida() { restaura(); }
+    CapturaSaida(const CapturaSaida&) = delete;
+    CapturaSaida& operator=(const CapturaSaida&) = delete;
+
+    std::string texto() {
+        restaura();
+        std::ifstream in(arquivo_, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    static void descarrega() {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+    }
+    void restaura() {
+        if (copia_ < 0) return;
+        descarrega();
+        ::dup2(copia_, fd_);
+        ::close(copia_);
+        copia_ = -1;
+    }
+
+    Rascunho rascunho_;
+    int fd_;
+    int copia_ = -1;
+    std::string arquivo_;
 };
 
 // ---------------------------------------------------------------- grids

@@ -1,5 +1,5 @@
 // Grid, volume and vector files: layout on disk, round trips, short files and
-// paths that cannot be used.
+// paths that cannot be used. Every test works in a scratch folder of its own.
 #include "LIBOP0.h"
 #include "apoio_testes.h"
 
@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string caminho(const std::string& nome) { return ::testing::TempDir() + "arq_" + nome; }
 
 std::vector<unsigned char> le_bytes(const std::string& path) {
     std::vector<unsigned char> b;
@@ -49,7 +47,15 @@ using apoio::de_bits;
 
 }  // namespace
 
-TEST(Arquivos, Grade2x3ColunaAposColuna) {
+class Arquivos : public ::testing::Test {
+protected:
+    std::string caminho(const std::string& nome) const { return rascunho_.caminho(nome); }
+
+private:
+    Rascunho rascunho_;
+};
+
+TEST_F(Arquivos, Grade2x3ColunaAposColuna) {
     operacao op;
     Grade g(2, 3);
     for (int r = 0; r < 3; ++r) {
@@ -67,7 +73,7 @@ TEST(Arquivos, Grade2x3ColunaAposColuna) {
     EXPECT_EQ(b[3], 0x3f);
 }
 
-TEST(Arquivos, Grade2dIdaEVoltaBitABit) {
+TEST_F(Arquivos, Grade2dIdaEVoltaBitABit) {
     operacao op;
     const int nc = 5, nr = 7;
     Grade g(nc, nr);
@@ -88,7 +94,7 @@ TEST(Arquivos, Grade2dIdaEVoltaBitABit) {
     EXPECT_EQ(bits(float_em(b, 3 * nr + 4)), bits(g.linhas[4][3]));
 }
 
-TEST(Arquivos, TamanhoZeroTruncaArquivoExistente) {
+TEST_F(Arquivos, TamanhoZeroTruncaArquivoExistente) {
     operacao op;
     const std::string p = caminho("vazio.bin");
     const char lixo[] = "conteudo antigo";
@@ -102,7 +108,7 @@ TEST(Arquivos, TamanhoZeroTruncaArquivoExistente) {
     EXPECT_EQ(le_bytes(p).size(), 0u);
 }
 
-TEST(Arquivos, VolumeLayoutEIdaEVolta) {
+TEST_F(Arquivos, VolumeLayoutEIdaEVolta) {
     operacao op;
     const int ni = 3, nj = 2, nk = 4;
     std::vector<float> dados(ni * nj * nk);
@@ -138,7 +144,7 @@ TEST(Arquivos, VolumeLayoutEIdaEVolta) {
     EXPECT_EQ(copia, dados);
 }
 
-TEST(Arquivos, VetorEmOrdemDeIndice) {
+TEST_F(Arquivos, VetorEmOrdemDeIndice) {
     operacao op;
     float v[3] = {1.5f, -2.0f, 3.25f};
     const std::string p = caminho("vetor.bin");
@@ -148,7 +154,7 @@ TEST(Arquivos, VetorEmOrdemDeIndice) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(float_em(b, i), v[i]);
 }
 
-TEST(Arquivos, LeituraDeArquivoCurtoPreservaORestante) {
+TEST_F(Arquivos, LeituraDeArquivoCurtoPreservaORestante) {
     operacao op;
     // Four whole values and two bytes of a fifth.
     const float vals[4] = {1, 2, 3, 4};
@@ -166,10 +172,10 @@ TEST(Arquivos, LeituraDeArquivoCurtoPreservaORestante) {
     EXPECT_EQ(g.linhas[2][1], 9);
 }
 
-TEST(Arquivos, CaminhoInutilizavelNaoTransfereEAvisa) {
+TEST_F(Arquivos, CaminhoInutilizavelNaoTransfereEAvisa) {
     operacao op;
     const std::string dir = caminho("um_diretorio");
-    ::mkdir(dir.c_str(), 0755);
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
     const std::string inexistente = caminho("nao/existe.bin");
     Grade g(2, 2, 5);
     float v[2] = {5, 5};
@@ -190,9 +196,9 @@ TEST(Arquivos, CaminhoInutilizavelNaoTransfereEAvisa) {
     };
     for (const auto& c : casos) {
         const int antes = operacao_falhas_de_escrita();
-        ::testing::internal::CaptureStderr();
+        apoio::CapturaSaida erros(stderr);
         c.chama();
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = erros.texto();
         EXPECT_NE(err.find(c.nome), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(operacao_falhas_de_escrita() - antes, c.escrita ? 1 : 0) << c.nome;
@@ -203,16 +209,16 @@ TEST(Arquivos, CaminhoInutilizavelNaoTransfereEAvisa) {
     EXPECT_EQ(v[1], 5);
 }
 
-TEST(Arquivos, DispositivoCheioContaUmaFalha) {
+TEST_F(Arquivos, DispositivoCheioContaUmaFalha) {
     FILE* teste = std::fopen("/dev/full", "wb");
     if (!teste) GTEST_SKIP() << "/dev/full not available";
     std::fclose(teste);
     operacao op;
     Grade g(64, 64, 1);  // more than one stdio buffer
     const int antes = operacao_falhas_de_escrita();
-    ::testing::internal::CaptureStderr();
+    apoio::CapturaSaida erros(stderr);
     op.escreve2df(64, 64, g.g(), "/dev/full");
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = erros.texto();
     EXPECT_EQ(operacao_falhas_de_escrita() - antes, 1);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("/dev/full"), std::string::npos);

@@ -28,10 +28,10 @@ Tracado traca(Tabela& vel, int ix0, int iz0, int izend, float ds, float h, float
     Tracado t;
     const int ncol = vel.nlin == 0 ? 0 : vel.largura;
     const int nrow = static_cast<int>(vel.nlin);
-    ::testing::internal::CaptureStdout();
+    apoio::CapturaSaida console(stdout);
     op.rt(ncol, nrow, ix0, iz0, izend, &t.npts, &t.narr, ds, h, dtheta, theta0, theta1, vel.g(),
           pts.g(), arr.g(), &t.npts2, &t.narr2, &t.nrays);
-    t.console = ::testing::internal::GetCapturedStdout();
+    t.console = console.texto();
     return t;
 }
 
@@ -346,10 +346,10 @@ Busca busca(Tabela& vel, int ix0, int iz0, int ixr, int izr, int ixs, int izs, f
     float* rec2p[2] = {b.rec[0], b.rec[1]};
     const int ncol = vel.largura;
     const int nrow = static_cast<int>(vel.nlin);
-    ::testing::internal::CaptureStdout();
+    apoio::CapturaSaida console(stdout);
     op.rt2pshotrec(ncol, nrow, ix0, iz0, ixr, izr, ixs, izs, ds, h, dtheta, vel.g(), rec2p, half,
                    tol);
-    b.linhas = linhas_de(::testing::internal::GetCapturedStdout());
+    b.linhas = linhas_de(console.texto());
     return b;
 }
 

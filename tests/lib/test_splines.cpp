@@ -1,6 +1,7 @@
 // Cubic splines: second derivatives from both solvers, evaluation, the
 // 1-based indexing and the zero-width bracket message.
 #include "LIBOP0.h"
+#include "apoio_testes.h"
 
 #include <gtest/gtest.h>
 
@@ -179,9 +180,9 @@ TEST(SplineCubica, NosDevolvemSuasOrdenadasExatas) {
     operacao op;
     Tabela t({0, 0.3f, 1.1f, 1.7f, 2.9f, 4}, {1, -2, 0.5f, 3, 3.25f, -1});
     op.spline(t.xs.data(), t.ys.data(), t.n, 0.7f, kNatural, t.d2.data());
-    testing::internal::CaptureStdout();
+    apoio::CapturaSaida console(stdout);
     for (int k = 1; k <= t.n; ++k) EXPECT_EQ(t.avalia(t.xs[k]), t.ys[k]) << k;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(console.texto(), "");
     EXPECT_EQ(t.xs[0], kSentinela);
 }
 
@@ -189,10 +190,10 @@ TEST(SplineCubica, AbscissasIguaisAvisamEDaoNaN) {
     // Equal neighbouring abscissae around x: zero-width bracket.
     Tabela t({0, 1, 1}, {0, 1, 2});
     std::fill(t.d2.begin() + 1, t.d2.end(), 0.0f);
-    testing::internal::CaptureStdout();
+    apoio::CapturaSaida console(stdout);
     const float y1 = t.avalia(1.0f);
     const float y2 = t.avalia(1.0f);
-    const std::string saida = testing::internal::GetCapturedStdout();
+    const std::string saida = console.texto();
     // Once per call, with no line end, so the next text continues the line.
     EXPECT_EQ(saida, "Bad xa input to routine splintBad xa input to routine splint");
     EXPECT_TRUE(std::isnan(y1));
@@ -203,9 +204,9 @@ TEST(SplineCubica, UmNoSoAvisaEDaNaN) {
     Tabela t({2}, {5});
     t.d2[1] = 0.0f;
     for (float x : {2.0f, 1.0f, 3.0f}) {
-        testing::internal::CaptureStdout();
+        apoio::CapturaSaida console(stdout);
         const float y = t.avalia(x);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad xa input to routine splint");
+        EXPECT_EQ(console.texto(), "Bad xa input to routine splint");
         EXPECT_TRUE(std::isnan(y)) << x;
     }
 }
@@ -214,10 +215,10 @@ TEST(SplineCubica, TabelaVaziaAvisaSemLerOsVetores) {
     operacao op;
     for (int n : {0, -3}) {
         float y = kSentinela;
-        testing::internal::CaptureStdout();
+        apoio::CapturaSaida console(stdout);
         // Null arrays: any read would fault.
         op.splint(nullptr, nullptr, nullptr, n, 1.0f, &y);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad xa input to routine splint");
+        EXPECT_EQ(console.texto(), "Bad xa input to routine splint");
         EXPECT_TRUE(std::isnan(y)) << n;
     }
 }

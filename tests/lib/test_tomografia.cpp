@@ -36,9 +36,9 @@ float media_harmonica(Tabela& vel, int c0, int c1, int r0, int r1) {
 }
 
 std::string captura(const std::function<void()>& f) {
-    ::testing::internal::CaptureStdout();
+    apoio::CapturaSaida console(stdout);
     f();
-    return ::testing::internal::GetCapturedStdout();
+    return console.texto();
 }
 
 // ------------------------------------------------------ elements ----------

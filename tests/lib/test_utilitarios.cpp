@@ -102,9 +102,9 @@ TEST(UtilGradeTranspor, NaoQuadradaNoLugarRecusa) {
     operacao op;
     Grade g({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     const Linhas antes = g.linhas;
-    testing::internal::CaptureStderr();
+    apoio::CapturaSaida erros(stderr);
     op.transpor(3, 2, g.g(), g.g());
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(erros.texto(), "");
     EXPECT_EQ(g.linhas, antes);
 }
 

@@ -26,17 +26,9 @@ std::string Parametros::texto() const {
     return s.str();
 }
 
-Trabalho::Trabalho() {
-    std::string modelo = (fs::temp_directory_path() / "sulv2d_teste_XXXXXX").string();
-    std::vector<char> buf(modelo.begin(), modelo.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp falhou");
-    pasta_ = buf.data();
-}
-
-Trabalho::~Trabalho() {
-    std::error_code e;
-    fs::remove_all(pasta_, e);
+Trabalho::Trabalho(const std::string& base)
+    : rascunho_(base), pasta_(rascunho_.caminho("trabalho")), programa_(SULV2D_P2_EXE) {
+    fs::create_directory(pasta_);
 }
 
 void Trabalho::texto(const std::string& nome, const std::string& conteudo) const {
@@ -74,15 +66,32 @@ void Trabalho::receptores(const std::vector<Posicao>& lista) const {
     texto("arqreceiver.txt", lista_texto(lista));
 }
 
+std::string Trabalho::abre_a_outros() {
+    const std::string copia = rascunho_.caminho("sulv2d_p2");
+    fs::copy_file(SULV2D_P2_EXE, copia, fs::copy_options::overwrite_existing);
+    const fs::perms todos_leem = fs::perms::owner_read | fs::perms::owner_write |
+                                 fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(copia, todos_leem | fs::perms::owner_exec | fs::perms::group_exec |
+                               fs::perms::others_exec);
+    fs::permissions(rascunho_.pasta(), fs::perms::owner_all | fs::perms::group_exec |
+                                           fs::perms::others_exec);
+    for (const auto& e : fs::directory_iterator(pasta_))
+        if (e.is_regular_file()) fs::permissions(e.path(), todos_leem);
+    programa_ = copia;
+    return copia;
+}
+
 Execucao Trabalho::roda(int threads, const std::string& antes) const {
-    const std::string saida = pasta_ + ".stdout";
-    const std::string erros = pasta_ + ".stderr";
+    // The console goes next to the job folder, so that the job folder holds
+    // only what the test and the program put there.
+    const std::string saida = rascunho_.caminho("stdout");
+    const std::string erros = rascunho_.caminho("stderr");
     std::ostringstream cmd;
     // Passive waiting keeps the threads from spinning on a busy shared machine;
     // it does not change any result.
     cmd << "cd '" << pasta_ << "' && " << antes << " OMP_NUM_THREADS=" << threads
-        << " OMP_WAIT_POLICY=PASSIVE '" << SULV2D_P2_EXE
-        << "' > '" << saida << "' 2> '" << erros << "'";
+        << " OMP_WAIT_POLICY=PASSIVE '" << programa_ << "' > '" << saida << "' 2> '" << erros
+        << "'";
     const int w = std::system(cmd.str().c_str());
     Execucao r;
     r.status = (w != -1 && WIFEXITED(w)) ? WEXITSTATUS(w) : -1;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "rascunho.h"
+
 // The bit pattern of a float, to compare values exactly (NaNs and signed
 // zeros included).
 inline uint32_t bits(float a) {
@@ -87,11 +89,12 @@ struct Execucao {
     std::string erros;  // standard error
 };
 
-// A scratch folder holding one job; removed with everything in it at the end.
+// A job folder in a scratch folder of its own, which also takes the program's
+// console output; removed with everything in it at the end.
 class Trabalho {
 public:
-    Trabalho();
-    ~Trabalho();
+    // The scratch folder under base; the temporary folder when base is empty.
+    explicit Trabalho(const std::string& base = "");
     Trabalho(const Trabalho&) = delete;
     Trabalho& operator=(const Trabalho&) = delete;
 
@@ -106,6 +109,13 @@ public:
     void fontes(const std::vector<Posicao>& lista) const;      // arqfonte.txt
     void receptores(const std::vector<Posicao>& lista) const;  // arqreceiver.txt
 
+    // Lets another user run the job, whatever the umask and wherever the
+    // build lies: the scratch folder becomes enterable (not readable) by all,
+    // the program is run from a copy in it that all may execute, and the files
+    // in the job folder become readable by all. The job folder's own mode is
+    // left to the caller. Returns the program's copy.
+    std::string abre_a_outros();
+
     // Runs the real program here with OMP_NUM_THREADS = threads; antes is a
     // shell command run first in the same shell (a resource limit, say).
     Execucao roda(int threads = 2, const std::string& antes = "") const;
@@ -118,7 +128,9 @@ public:
     std::vector<std::string> arquivos(const std::string& prefixo) const;
 
 private:
-    std::string pasta_;
+    Rascunho rascunho_;
+    std::string pasta_;     // the job folder, inside the scratch folder
+    std::string programa_;  // the program that roda runs
 };
 
 #endif

@@ -511,6 +511,43 @@ bool usuario_sem_privilegio(std::string& prefixo, std::string& motivo) {
     return true;
 }
 
+// As root, the folder to make the permission test's scratch folders in: the
+// first temporary folder under which user 65534 (through prefixo) can reach a
+// job opened to others and run the program's copy there. The temporary folder
+// comes first; the system's own follow, for a temporary folder (or a path to
+// it) that only root may enter. False, with the folders tried, when user 65534
+// can enter none of them.
+bool pasta_para_outro_usuario(const std::string& prefixo, std::string& base, std::string& motivo) {
+    std::vector<std::string> candidatas;
+    std::error_code e;
+    for (const fs::path& c : {fs::temp_directory_path(e), fs::path("/tmp"), fs::path("/var/tmp"),
+                              fs::path("/dev/shm")}) {
+        const fs::path real = fs::canonical(c, e);
+        if (e || !fs::is_directory(real, e)) continue;
+        if (std::find(candidatas.begin(), candidatas.end(), real.string()) == candidatas.end())
+            candidatas.push_back(real.string());
+    }
+    for (const std::string& c : candidatas) {
+        try {
+            Trabalho t(c);
+            t.texto("parsulv.txt", "");
+            const std::string programa = t.abre_a_outros();
+            fs::permissions(t.pasta(), fs::perms(0755));
+            const std::string prova = prefixo + " test -x '" + programa + "' -a -r '" +
+                                      t.caminho("parsulv.txt") + "'";
+            if (std::system(prova.c_str()) == 0) {
+                base = c;
+                return true;
+            }
+        } catch (const std::exception&) {
+            // A folder root cannot write in either: try the next one.
+        }
+    }
+    motivo = "user 65534 can enter none of the temporary folders tried:";
+    for (const std::string& c : candidatas) motivo += " " + c;
+    return false;
+}
+
 // Puts the output nome on a full device: a link to /dev/full, which opens for
 // writing and fails when written.
 void em_dispositivo_cheio(const Trabalho& t, const std::string& nome) {
@@ -591,10 +628,14 @@ TEST(SaidaInvalida, SoOsSnapshotsDoTrabalhoSaoConferidos) {
 // A folder that takes no new file, or an output there that the user may not
 // overwrite, can only be shown to a user whom the file permissions bind: the
 // test's own user when it is not root, or else the unprivileged user 65534
-// through setpriv.
+// through setpriv. That user is given what it needs on purpose, whatever the
+// umask and wherever the build lies: a scratch folder it may enter, a copy of
+// the program it may run, and inputs it may read.
 TEST(SaidaInvalida, PermissoesDoUsuario) {
-    std::string prefixo, motivo;
+    std::string prefixo, motivo, base;
     if (!usuario_sem_privilegio(prefixo, motivo)) GTEST_SKIP() << motivo;
+    if (!prefixo.empty() && !pasta_para_outro_usuario(prefixo, base, motivo))
+        GTEST_SKIP() << motivo;
     const struct {
         const char* nome;
         fs::perms pasta;
@@ -618,9 +659,10 @@ TEST(SaidaInvalida, PermissoesDoUsuario) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        Trabalho t;
+        Trabalho t(base);
         Parametros p;
         prepara_padrao(t, p);
+        if (!prefixo.empty()) t.abre_a_outros();
         std::vector<std::string> existentes;
         if (c.existente && std::string(c.existente) == "*")
             existentes = {"snap0", "snap3", "matriztt.bin", "sismog.bin"};
@@ -631,15 +673,8 @@ TEST(SaidaInvalida, PermissoesDoUsuario) {
             fs::permissions(t.caminho(n), c.modo);
         }
         fs::permissions(t.pasta(), c.pasta);
-        if (!prefixo.empty() &&
-            std::system((prefixo + " test -r '" + t.caminho("parsulv.txt") + "'").c_str()) != 0) {
-            fs::permissions(t.pasta(), fs::perms(0700));
-            GTEST_SKIP() << "user 65534 cannot reach the scratch folder " << t.pasta()
-                         << " (a temporary folder only root may enter)";
-        }
         const std::vector<std::string> antes = listagem(t);
         const Execucao e = t.roda(2, prefixo);
-        fs::permissions(t.pasta(), fs::perms(0700));  // for the clean-up
         if (c.erro.empty()) {
             EXPECT_EQ(e.status, 0) << e.erros;
             EXPECT_EQ(e.erros, "");
