@@ -166,20 +166,13 @@ bool proximo_campo(std::istream& in, const char* arquivo, std::string& campo) {
     return false;
 }
 
-// Converts a field already known to have the form of a number with formatted
-// extraction; the numbers it refuses are those outside the type's range.
-Campo converte(const std::string& campo, int& alvo) {
+// Converts a field already known to have the form of a number (an int or a
+// float) with formatted extraction; the numbers it refuses are those outside
+// the type's range.
+template <typename T>
+Campo converte(const std::string& campo, T& alvo) {
     std::istringstream s(campo);
-    int t = 0;
-    if (!(s >> t)) return Campo::fora_do_alcance;
-    if (s.peek() != std::char_traits<char>::eof()) return Campo::nao_numero;
-    alvo = t;
-    return Campo::ok;
-}
-
-Campo converte(const std::string& campo, float& alvo) {
-    std::istringstream s(campo);
-    float t = 0.0f;
+    T t = 0;
     if (!(s >> t)) return Campo::fora_do_alcance;
     if (s.peek() != std::char_traits<char>::eof()) return Campo::nao_numero;
     alvo = t;
@@ -436,12 +429,12 @@ void confere_saidas() {
         }
     };
     const long long ultimo = static_cast<long long>(NT) - halfNam;
-    if (isnap > 0)
-        for (long long n = 0; n < ultimo && passo_com_snapshot(n, isnap, NT); n += isnap) {
-            char nome[100];
-            nome_do_snapshot(static_cast<int>(n), nome, sizeof nome);
-            confere(nome);
-        }
+    // An interval of 0 or less takes no snapshot: the loop stops at once.
+    for (long long n = 0; n < ultimo && passo_com_snapshot(n, isnap, NT); n += isnap) {
+        char nome[100];
+        nome_do_snapshot(static_cast<int>(n), nome, sizeof nome);
+        confere(nome);
+    }
     confere("matriztt.bin");
     confere("sismog.bin");
     if (nova.empty()) return;

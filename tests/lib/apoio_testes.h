@@ -1,6 +1,6 @@
 // Helpers shared by the library tests: row-pointer grids that own their
-// storage, captures of std::cout and of the standard streams, and bit-level
-// comparisons of floats.
+// storage, a capture of the standard streams, and bit-level comparisons of
+// floats; with those both test programs share (apoio_comum.h).
 #ifndef SULV2D_TESTES_APOIO_TESTES_H
 #define SULV2D_TESTES_APOIO_TESTES_H
 
@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "rascunho.h"
+#include "apoio_comum.h"
 
 namespace apoio {
 
@@ -31,13 +31,7 @@ namespace apoio {
 // Same bits, NaN included.
 inline bool mesmos_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The bit pattern of a float, and the float of a bit pattern.
-inline std::uint32_t bits(float x) {
-    std::uint32_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
+// The float of a bit pattern (bits() gives the pattern of a float).
 inline float de_bits(std::uint32_t u) {
     float x;
     std::memcpy(&x, &u, sizeof x);
@@ -56,20 +50,6 @@ inline double ricker_exato(int k, double fm, double dt) {
 }
 
 // ---------------------------------------------------------------- console
-
-// Sends std::cout to a string while alive.
-class CapturaCout {
-public:
-    CapturaCout() : antigo_(std::cout.rdbuf(buf_.rdbuf())) {}
-    ~CapturaCout() { std::cout.rdbuf(antigo_); }
-    CapturaCout(const CapturaCout&) = delete;
-    CapturaCout& operator=(const CapturaCout&) = delete;
-    std::string texto() const { return buf_.str(); }
-
-private:
-    std::ostringstream buf_;
-    std::streambuf* antigo_;
-};
 
 // Sends all that the process writes to stdout or stderr (the stream given),
 // through stdio and iostreams alike, to a file in a scratch folder of its own

@@ -52,7 +52,7 @@ protected:
     std::string caminho(const std::string& nome) const { return rascunho_.caminho(nome); }
 
 private:
-    Rascunho rascunho_;
+    apoio::Rascunho rascunho_;
 };
 
 TEST_F(Arquivos, Grade2x3ColunaAposColuna) {

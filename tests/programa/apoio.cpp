@@ -103,8 +103,6 @@ Execucao Trabalho::roda(int threads, const std::string& antes) const {
     };
     r.saida = le(saida);
     r.erros = le(erros);
-    std::remove(saida.c_str());
-    std::remove(erros.c_str());
     return r;
 }
 

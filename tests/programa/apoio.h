@@ -5,41 +5,19 @@
 #define SULV2D_TESTES_APOIO_H
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "rascunho.h"
+#include "apoio_comum.h"
 
-// The bit pattern of a float, to compare values exactly (NaNs and signed
-// zeros included).
-inline uint32_t bits(float a) {
-    uint32_t b;
-    std::memcpy(&b, &a, sizeof b);
-    return b;
-}
+using apoio::bits;
+using apoio::CapturaCout;
+using apoio::Rascunho;
 
 // The number of lines of a text (of standard error, say).
 inline size_t linhas(const std::string& s) {
     return static_cast<size_t>(std::count(s.begin(), s.end(), '\n'));
 }
-
-// Redirects std::cout while alive (the routines' console lines).
-class CapturaCout {
-public:
-    CapturaCout() : antigo_(std::cout.rdbuf(s_.rdbuf())) {}
-    ~CapturaCout() { std::cout.rdbuf(antigo_); }
-    CapturaCout(const CapturaCout&) = delete;
-    CapturaCout& operator=(const CapturaCout&) = delete;
-    std::string texto() const { return s_.str(); }
-
-private:
-    std::ostringstream s_;
-    std::streambuf* antigo_;
-};
 
 // Row-pointer grid that owns its storage (zero-filled).
 class Grade {

@@ -1,21 +1,50 @@
-// A scratch folder of a test's own: made new, with a name no other run can
-// take, under the temporary folder (TMPDIR when it is set, /tmp otherwise),
-// and removed with everything in it when the object goes, whether the test
-// passed or failed. Shared by the library and the program tests, so that no
-// test writes a fixed name into a folder that other users or other runs share.
-#ifndef SULV2D_TESTES_RASCUNHO_H
-#define SULV2D_TESTES_RASCUNHO_H
+// Helpers that the library tests and the program tests share: the bit
+// pattern of a float, a capture of std::cout, and scratch folders.
+#ifndef SULV2D_TESTES_APOIO_COMUM_H
+#define SULV2D_TESTES_APOIO_COMUM_H
 
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+namespace apoio {
+
+// The bit pattern of a float, to compare values exactly (NaNs and signed
+// zeros included).
+inline std::uint32_t bits(float x) {
+    std::uint32_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+
+// Sends std::cout to a string while alive (the console lines of a routine).
+class CapturaCout {
+public:
+    CapturaCout() : antigo_(std::cout.rdbuf(buf_.rdbuf())) {}
+    ~CapturaCout() { std::cout.rdbuf(antigo_); }
+    CapturaCout(const CapturaCout&) = delete;
+    CapturaCout& operator=(const CapturaCout&) = delete;
+    std::string texto() const { return buf_.str(); }
+
+private:
+    std::ostringstream buf_;
+    std::streambuf* antigo_;
+};
+
+// A scratch folder of a test's own: made new, with a name no other run can
+// take, under the temporary folder (TMPDIR when it is set, /tmp otherwise),
+// and removed with everything in it when the object goes, whether the test
+// passed or failed, so that no test writes a fixed name into a folder that
+// other users or other runs share.
 class Rascunho {
 public:
     // A new folder under base; the temporary folder when base is empty.
@@ -61,4 +90,6 @@ private:
     std::string pasta_;
 };
 
-#endif  // SULV2D_TESTES_RASCUNHO_H
+}  // namespace apoio
+
+#endif  // SULV2D_TESTES_APOIO_COMUM_H
