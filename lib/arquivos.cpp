@@ -49,11 +49,20 @@ void fecha_escrita(FILE* f, bool falhou, const char* membro, const char* path) {
     }
 }
 
-// Reads one value; an element for which the file holds no complete value
-// keeps what it had.
-inline void le(float& x, FILE* f) {
+// Reads one value unless an earlier value of this file already failed. An
+// element for which the file holds no complete value keeps what it had: the
+// end of the file is silent, a read error (a folder, an I/O error) is
+// reported once and the later values are skipped.
+inline void le(float& x, FILE* f, bool& falhou, const char* membro, const char* path) {
+    if (falhou) return;
     float t;
-    if (std::fread(&t, 4, 1, f) == 1) x = t;
+    if (std::fread(&t, 4, 1, f) == 1) {
+        x = t;
+    } else if (std::ferror(f)) {
+        std::fprintf(stderr, "%s: erro ao ler o arquivo \"%s\": %s\n", membro, path,
+                     std::strerror(errno));
+        falhou = true;
+    }
 }
 
 }  // namespace
@@ -72,8 +81,9 @@ void operacao::escreve2df(int ncol, int nrow, float** grid, const char* path) {
 void operacao::leitura2df(int ncol, int nrow, float** grid, const char* path) {
     FILE* f = abre_leitura("leitura2df", path);
     if (!f) return;
+    bool falhou = false;
     for (int c = 0; c < ncol; ++c)
-        for (int r = 0; r < nrow; ++r) le(grid[r][c], f);
+        for (int r = 0; r < nrow; ++r) le(grid[r][c], f, falhou, "leitura2df", path);
     std::fclose(f);
 }
 
@@ -90,9 +100,10 @@ void operacao::escreve3df(int ni, int nj, int nk, float*** volume, const char* p
 void operacao::leitura3df(int ni, int nj, int nk, float*** volume, const char* path) {
     FILE* f = abre_leitura("leitura3df", path);
     if (!f) return;
+    bool falhou = false;
     for (int k = 0; k < nk; ++k)
         for (int i = 0; i < ni; ++i)
-            for (int j = 0; j < nj; ++j) le(volume[j][i][k], f);
+            for (int j = 0; j < nj; ++j) le(volume[j][i][k], f, falhou, "leitura3df", path);
     std::fclose(f);
 }
 

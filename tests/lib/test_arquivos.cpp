@@ -45,6 +45,57 @@ using apoio::Grade;
 using apoio::bits;
 using apoio::de_bits;
 
+// Volume of nj x ni x nk floats addressed volume[j][i][k], as the library
+// takes it, owning its storage.
+struct Volume {
+    int ni, nj, nk;
+    std::vector<float> dados;
+    std::vector<float*> nivel2;
+    std::vector<float**> v;
+
+    Volume(int ni_, int nj_, int nk_, float valor)
+        : ni(ni_), nj(nj_), nk(nk_), dados(ni_ * nj_ * nk_, valor), nivel2(nj_ * ni_), v(nj_) {
+        for (int j = 0; j < nj; ++j) {
+            v[j] = &nivel2[j * ni];
+            for (int i = 0; i < ni; ++i) v[j][i] = &dados[(j * ni + i) * nk];
+        }
+    }
+    Volume(const Volume&) = delete;
+    Volume& operator=(const Volume&) = delete;
+};
+
+// A reader of the library seen through the values it leaves, in file order,
+// in elements that all held `antes` before the call.
+struct Leitor {
+    const char* nome;
+    int n;  // values the call takes
+    std::function<std::vector<float>(operacao&, const std::string&, float antes)> le;
+};
+
+std::vector<Leitor> leitores() {
+    return {
+        {"leitura2df", 6,
+         [](operacao& op, const std::string& p, float antes) {
+             Grade g(2, 3, antes);
+             op.leitura2df(2, 3, g.g(), p.c_str());
+             std::vector<float> r;
+             for (int c = 0; c < 2; ++c)
+                 for (int l = 0; l < 3; ++l) r.push_back(g.linhas[l][c]);
+             return r;
+         }},
+        {"leitura3df", 12,
+         [](operacao& op, const std::string& p, float antes) {
+             Volume w(3, 2, 2, antes);
+             op.leitura3df(3, 2, 2, w.v.data(), p.c_str());
+             std::vector<float> r;
+             for (int k = 0; k < 2; ++k)
+                 for (int i = 0; i < 3; ++i)
+                     for (int j = 0; j < 2; ++j) r.push_back(w.v[j][i][k]);
+             return r;
+         }},
+    };
+}
+
 }  // namespace
 
 class Arquivos : public ::testing::Test {
@@ -222,4 +273,70 @@ TEST_F(Arquivos, DispositivoCheioContaUmaFalha) {
     EXPECT_EQ(operacao_falhas_de_escrita() - antes, 1);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("/dev/full"), std::string::npos);
+}
+
+TEST_F(Arquivos, LeituraAvisaErroDeLeituraNaoFimDeArquivo) {
+    const std::string pasta = caminho("uma_pasta");
+    ASSERT_EQ(::mkdir(pasta.c_str(), 0755), 0);
+    // File values: NaN payloads, a signed zero, a denormal, ordinary values.
+    std::vector<float> no_arquivo;
+    const uint32_t especiais[] = {0x7fc00001u, 0x80000000u, 0x00000001u, 0xff800003u};
+    for (int m = 0; m < 12; ++m)
+        no_arquivo.push_back(m % 3 == 0 ? de_bits(especiais[m / 3]) : std::cos(1.0f + m));
+    const float antes = -7.0f;
+
+    struct Caso {
+        const char* tipo;
+        int inteiros;  // whole values in the file; -1 for a folder
+        int sobra;     // bytes of a further value at the end
+    };
+    const Caso casos[] = {
+        {"pasta", -1, 0},
+        {"curto", 4, 2},
+        {"completo", 0, 0},  // 0: as many values as the call takes
+    };
+    for (const Leitor& l : leitores()) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(l.nome) + " " + c.tipo);
+            std::string p = pasta;
+            int lidos = 0;
+            if (c.inteiros >= 0) {
+                lidos = c.inteiros > 0 ? c.inteiros : l.n;
+                p = caminho(std::string(l.nome) + "_" + c.tipo + ".bin");
+                grava_bytes(p, no_arquivo.data(), 4 * lidos + c.sobra);
+            }
+            operacao op;
+            apoio::CapturaSaida erros(stderr);
+            const std::vector<float> depois = l.le(op, p, antes);
+            const std::string err = erros.texto();
+            if (c.inteiros < 0)
+                EXPECT_EQ(err, std::string(l.nome) + ": erro ao ler o arquivo \"" + p +
+                                   "\": Is a directory\n");
+            else
+                EXPECT_EQ(err, "");
+            ASSERT_EQ(depois.size(), static_cast<size_t>(l.n));
+            for (int m = 0; m < l.n; ++m)
+                EXPECT_EQ(bits(depois[m]), bits(m < lidos ? no_arquivo[m] : antes)) << m;
+        }
+    }
+}
+
+TEST_F(Arquivos, LeituraAvisaErroDeEntradaESaida) {
+    // Offset 0 of a process's own memory is never mapped: reading it fails
+    // with EIO, a read error of a regular path that is no folder.
+    FILE* teste = std::fopen("/proc/self/mem", "r");
+    if (!teste) GTEST_SKIP() << "/proc/self/mem not available";
+    float x;
+    const bool eio = std::fread(&x, 4, 1, teste) != 1 && std::ferror(teste) && errno == EIO;
+    std::fclose(teste);
+    if (!eio) GTEST_SKIP() << "reading /proc/self/mem at offset 0 gives no EIO here";
+    for (const Leitor& l : leitores()) {
+        operacao op;
+        apoio::CapturaSaida erros(stderr);
+        const std::vector<float> depois = l.le(op, "/proc/self/mem", 3.0f);
+        EXPECT_EQ(erros.texto(), std::string(l.nome) +
+                                     ": erro ao ler o arquivo \"/proc/self/mem\": " +
+                                     std::strerror(EIO) + "\n");
+        for (float v : depois) EXPECT_EQ(v, 3.0f) << l.nome;
+    }
 }
