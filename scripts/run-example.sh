@@ -17,27 +17,45 @@
 # installed, and left as it is. In a folder of an earlier run only the
 # program's outputs (snapshots snap<step>, sismog.bin, matriztt.bin) are
 # removed before the run; its inputs and log.txt are written anew.
+#
+# A path is judged by the folder it reaches, not by how it is written: symbolic
+# links (in any component, chains too), a trailing slash, "..", or a path
+# relative to the current folder all lead to one real folder, and that folder
+# is checked and used. A link that points where nothing is yet stands for the
+# path it points to: the folder is made there.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 pasta=${1:-"$raiz/build/example-run"}
 marca=.sulv2d-example-run
 
+# The path as written names the folder in messages; when it is not the same
+# as the real path, that is named too, so that one can see what was judged.
+onde=$pasta
 recusa() {
-    echo "run-example: will not run in $pasta: it $1; it is left as it is." \
+    echo "run-example: will not run in $onde: it $1; it is left as it is." \
          "Give a new or empty folder, or omit the argument to use build/example-run." >&2
     exit 1
 }
 
+# The real path, every link followed (-m: parts of it need not exist yet).
+# Everything after works on it alone: a check made on the link itself would see
+# the link, not the folder whose files the run would overwrite.
+if ! destino=$(realpath -m -- "$pasta" 2>/dev/null) || [ -z "$destino" ]; then
+    recusa "cannot be followed to a real path"
+fi
+[ "$destino" = "$pasta" ] || onde="$pasta (that is, $destino)"
+
 # Which folder: decided from what is there now, before anything is written.
-if [ -d "$pasta" ]; then
-    if [ ! -f "$pasta/$marca" ]; then
+if [ -d "$destino" ]; then
+    if [ ! -f "$destino/$marca" ]; then
         # Hidden files count too: a folder holding only dot files is someone's.
-        if ! conteudo=$(find "$pasta" -mindepth 1 -maxdepth 1 -print -quit 2>/dev/null); then
+        if ! conteudo=$(find "$destino" -mindepth 1 -maxdepth 1 -print -quit 2>/dev/null); then
             recusa "is a folder that cannot be read"
         fi
         [ -z "$conteudo" ] || recusa "is not empty and was not made by this script (it has no $marca)"
     fi
-elif [ -e "$pasta" ] || [ -L "$pasta" ]; then
+elif [ -e "$destino" ] || [ -L "$destino" ]; then
+    # A link left over after following (a loop of links) is no folder either.
     recusa "exists and is not a folder"
 fi
 
@@ -51,12 +69,12 @@ fi
 
 # The folder is marked as this script's as soon as it is taken, so that a run
 # that stops early (say, a failed build) can still be repeated in it.
-if ! mkdir -p -- "$pasta" 2>/dev/null; then
-    echo "run-example: cannot create the folder $pasta." >&2
+if ! mkdir -p -- "$destino" 2>/dev/null; then
+    echo "run-example: cannot create the folder $onde." >&2
     exit 1
 fi
 echo "Made by scripts/run-example.sh (sulv2d): the scratch folder of its example runs, which overwrite or remove the files here." \
-    > "$pasta/$marca"
+    > "$destino/$marca"
 
 if [ -z "${SULV2D_BIN:-}" ]; then
     source "$raiz/scripts/requisitos.sh"
@@ -66,7 +84,7 @@ if [ -z "${SULV2D_BIN:-}" ]; then
     prog=$raiz/build/release/sulv2d_p2
 fi
 
-cd -- "$pasta"
+cd -- "$destino"
 # The outputs of an earlier run, and only those: a file whose name merely
 # starts with "snap" is not a snapshot of the program.
 shopt -s nullglob
