@@ -21,6 +21,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -91,9 +92,25 @@ namespace {
     std::exit(1);
 }
 
+// The console log is an output of the job like its files: when standard
+// output cannot be written (a full device, a closed descriptor), the run stops
+// with a message on standard error. erro: the errno of the failed write.
+[[noreturn]] void falha_console(int erro) {
+    std::cerr << "sulv2d_p2: nao foi possivel escrever o registro do console na saida padrao: "
+              << (erro != 0 ? std::strerror(erro) : "erro de escrita") << std::endl;
+    std::exit(1);
+}
+
+// Called right after each flush of the console, while errno still holds the
+// reason of a write that failed.
+inline void confere_console() {
+    if (!std::cout) falha_console(errno);
+}
+
 // A note on standard error that does not stop the run.
 void aviso(const std::string& mensagem) {
     std::cout.flush();
+    confere_console();
     std::cerr << "sulv2d_p2: aviso: " << mensagem << std::endl;
 }
 
@@ -122,10 +139,45 @@ void libera_grade(float** g, int nrow) {
 // How a field came out.
 enum class Campo { ok, ausente, nao_numero, fora_do_alcance };
 
-// The field text as shown in a message: quoted, and cut short when long.
+// The longest field a text input may hold. No number comes near it, nor does
+// a file name (99 characters at most); a longer field is no number, and
+// reading stops there, so that no input (not even a link to an endless
+// device) makes the field grow without bound.
+constexpr size_t maximo_do_campo = 4096;
+
+// A field longer than maximo_do_campo: proximo_campo reads one character more
+// than the bound, so that such a field is known by its size.
+bool longo_demais(const std::string& campo) { return campo.size() > maximo_do_campo; }
+
+// The length of a field in words, for a message.
+std::string tamanho_do_campo(const std::string& campo) {
+    return longo_demais(campo) ? "mais de " + std::to_string(maximo_do_campo) + " caracteres"
+                               : std::to_string(campo.size()) + " caracteres";
+}
+
+// The field text as shown in a message: quoted, cut short when long, and with
+// every byte that does not print (control characters, and every byte outside
+// ASCII) written as \xHH, so that what the file holds can be seen on any
+// terminal. A leading UTF-8 byte-order mark, invisible in an editor, is named.
 std::string mostra(const std::string& campo) {
-    if (campo.size() <= 40) return "\"" + campo + "\"";
-    return "\"" + campo.substr(0, 40) + "...\" (" + std::to_string(campo.size()) + " caracteres)";
+    static const char hex[] = "0123456789ABCDEF";
+    std::string s = "\"";
+    const size_t n = std::min<size_t>(campo.size(), 40);
+    for (size_t k = 0; k < n; ++k) {
+        const unsigned char c = static_cast<unsigned char>(campo[k]);
+        if (c >= 0x20 && c < 0x7F) {
+            s += static_cast<char>(c);
+        } else {
+            s += "\\x";
+            s += hex[c >> 4];
+            s += hex[c & 15];
+        }
+    }
+    s += campo.size() > n ? "...\" (" + tamanho_do_campo(campo) + ")" : "\"";
+    if (campo.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        s += " (comeca com a marca de ordem de bytes do UTF-8, BOM, invisivel num editor; "
+             "grave o arquivo como texto sem BOM)";
+    return s;
 }
 
 bool so_digitos(const std::string& s, size_t& k) {
@@ -158,12 +210,27 @@ bool forma_de_real(const std::string& s) {
     return k == s.size();
 }
 
-// Next field of a text input; false at the end of the file. A read error of
-// the file itself stops the run.
+// Next field of a text input: whitespace skipped as formatted extraction skips
+// it, then the run of characters up to the next whitespace, at most
+// maximo_do_campo + 1 of them (see longo_demais). False at the end of the
+// file. A read error of the file itself stops the run.
 bool proximo_campo(std::istream& in, const char* arquivo, std::string& campo) {
-    if (in >> campo) return true;
-    if (in.bad()) falha(std::string("erro ao ler \"") + arquivo + "\"");
-    return false;
+    campo.clear();
+    typedef std::char_traits<char> tr;
+    int c = tr::eof();
+    try {
+        std::streambuf* b = in.rdbuf();
+        c = b->sgetc();
+        while (c != tr::eof() && std::isspace(c)) c = b->snextc();
+        while (c != tr::eof() && !std::isspace(c) && campo.size() <= maximo_do_campo) {
+            campo += tr::to_char_type(c);
+            c = b->snextc();
+        }
+    } catch (const std::ios_base::failure& e) {
+        // The file buffer throws when a read of the file fails (EIO, say).
+        falha(std::string("erro ao ler \"") + arquivo + "\": " + e.code().message());
+    }
+    return !campo.empty();
 }
 
 // Converts a field already known to have the form of a number (an int or a
@@ -181,13 +248,13 @@ Campo converte(const std::string& campo, T& alvo) {
 
 Campo extrai(std::istream& in, const char* arquivo, int& alvo, std::string& campo) {
     if (!proximo_campo(in, arquivo, campo)) return Campo::ausente;
-    if (!forma_de_inteiro(campo)) return Campo::nao_numero;
+    if (longo_demais(campo) || !forma_de_inteiro(campo)) return Campo::nao_numero;
     return converte(campo, alvo);
 }
 
 Campo extrai(std::istream& in, const char* arquivo, float& alvo, std::string& campo) {
     if (!proximo_campo(in, arquivo, campo)) return Campo::ausente;
-    if (!forma_de_real(campo)) return Campo::nao_numero;
+    if (longo_demais(campo) || !forma_de_real(campo)) return Campo::nao_numero;
     return converte(campo, alvo);
 }
 
@@ -198,6 +265,20 @@ std::string defeito(Campo c, const std::string& campo, bool inteiro) {
         return std::string("esperado ") + tipo + ", encontrado " + mostra(campo);
     return mostra(campo) + (inteiro ? " fora do alcance de um inteiro de 32 bits"
                                     : " fora do alcance de um real de precisao simples");
+}
+
+// The files the job reads, each known by its device and inode as it was
+// opened: no output may be one of them, under any name, through a link or as
+// a hard link, or writing it would destroy the input.
+struct Entrada {
+    std::string nome;  // as shown in a message
+    dev_t dispositivo;
+    ino_t inode;
+};
+std::vector<Entrada> entradas;
+
+void registra_entrada(const std::string& nome, const struct stat& st) {
+    entradas.push_back({nome, st.st_dev, st.st_ino});
 }
 
 // Opens a text input. A file that does not exist gives false when it may be
@@ -217,6 +298,7 @@ bool abre_texto(std::ifstream& in, const char* arquivo, bool obrigatorio) {
     if (!in.is_open())
         falha(std::string("nao foi possivel abrir \"") + arquivo + "\": " +
               std::strerror(errno != 0 ? errno : EACCES));
+    registra_entrada(std::string("\"") + arquivo + "\"", st);
     return true;
 }
 
@@ -246,6 +328,7 @@ std::vector<Registro> le_lista(const char* arquivo, const char* registro, const 
         falha(prefixo + "arquivo vazio; esperado o numero de " + plural);
     if (c != Campo::ok) falha(prefixo + "numero de " + plural + ": " + defeito(c, campo, true));
     if (n < 0) falha(prefixo + "numero de " + plural + " negativo: " + std::to_string(n));
+    if (n == 0) aviso(prefixo + "declara 0 " + plural + "; " + sem_arquivo);
     for (int k = 0; k < n; ++k) {
         Registro r{};
         for (int q = 0; q < 5; ++q) {
@@ -279,6 +362,86 @@ void confere_posicao(const char* arquivo, const char* oque, int k, int ix, int i
           << NX + nbord - 1 << ", iz de " << -nbord << " a " << NZ + nbord - 1 << ")";
         falha(m.str());
     }
+}
+
+// ---- Cells the sweeps update ---------------------------------------------
+//
+// The sweeps write only the interior of the padded grid, rows 2 .. NZbord-3
+// and columns 2 .. NXbord-3: the two outermost rows and columns on every side
+// keep what they hold. A receiver there records a trace of zeros. A source
+// there changes the field only when a sweep reads its cell: the velocity sweep
+// reads sigma1 at (r, c) for u1 at rows r-2 .. r+1 of column c (the row
+// difference Dr+), and tao1 at (r, c) for v1 at columns c-1 .. c+2 of row r
+// (the column difference Dc-); no other sweep and nothing else reads the
+// stresses of another cell.
+
+bool celula_atualizada(long long r, long long c) {
+    return r >= 2 && r <= NZbord - 3LL && c >= 2 && c <= NXbord - 3LL;
+}
+
+// Whether what is injected at padded cell (r, c) enters an updated cell.
+bool injecao_alcanca(long long r, long long c) {
+    const bool por_sigma1 = c >= 2 && c <= NXbord - 3LL && r + 1 >= 2 && r - 2 <= NZbord - 3LL;
+    const bool por_tao1 = r >= 2 && r <= NZbord - 3LL && c + 2 >= 2 && c - 1 <= NXbord - 3LL;
+    return por_sigma1 || por_tao1;
+}
+
+// Record numbers (from 1, increasing) as a short list: 1-20, or 1, 4, 6-9;
+// past ten runs, only how many more there are.
+std::string lista_de_registros(const std::vector<int>& k) {
+    std::ostringstream m;
+    size_t a = 0;
+    for (int grupos = 0; a < k.size() && grupos < 10; ++grupos) {
+        size_t b = a;
+        while (b + 1 < k.size() && k[b + 1] == k[b] + 1) ++b;
+        m << (a > 0 ? ", " : "") << k[a];
+        if (b > a) m << "-" << k[b];
+        a = b + 1;
+    }
+    if (a < k.size()) m << " e mais " << k.size() - a;
+    return m.str();
+}
+
+// One warning for the sources or the receivers (each record number from 1) that
+// lie where they cannot take part in the modelling, with the positions that do.
+void avisa_fora_do_interior(bool fontes, const std::vector<int>& registros) {
+    if (registros.empty()) return;
+    const bool varios = registros.size() > 1;
+    std::ostringstream m;
+    m << (fontes ? (varios ? "fontes " : "fonte ") : (varios ? "receptores " : "receptor "))
+      << lista_de_registros(registros) << ": "
+      << (varios ? (fontes ? "a celula de cada uma" : "a celula de cada um") : "a sua celula")
+      << " fica na beira da grade com borda, ";
+    if (fontes)
+        m << "de onde a injecao nao alcanca nenhuma celula que as varreduras atualizam, e "
+          << (varios ? "nenhuma delas gera onda" : "a fonte nao gera onda");
+    else
+        m << "que as varreduras nunca atualizam, e " << (varios ? "o traco de cada um" : "o seu traco")
+          << " em \"sismog.bin\" sera todo zero";
+    if (NZbord > 4 && NXbord > 4)
+        m << "; as varreduras atualizam ix de " << 2 - nbord << " a " << NX + nbord - 3LL
+          << " e iz de " << 2 - nbord << " a " << NZ + nbord - 3LL;
+    else
+        m << "; a grade com borda de " << NZbord << " x " << NXbord
+          << " celulas nao tem celula que as varreduras atualizem (precisa de pelo menos 5 x 5)";
+    aviso(m.str());
+}
+
+// The sources whose injection reaches no updated cell and the receivers on
+// cells that are never updated, one warning for each kind.
+void avisa_posicoes_fora_do_interior() {
+    std::vector<int> fora;
+    for (int s = 0; s < n_fonte; ++s)
+        if (!injecao_alcanca(static_cast<long long>(fonteb[s].iz) + nbord,
+                             static_cast<long long>(fonteb[s].ix) + nbord))
+            fora.push_back(s + 1);
+    avisa_fora_do_interior(true, fora);
+    fora.clear();
+    for (int k = 0; k < n_rec; ++k)
+        if (!celula_atualizada(static_cast<long long>(recb[k].iz) + nbord,
+                               static_cast<long long>(recb[k].ix) + nbord))
+            fora.push_back(k + 1);
+    avisa_fora_do_interior(false, fora);
 }
 
 // ---- Memory ---------------------------------------------------------------
@@ -344,7 +507,37 @@ void confere_estabilidade() {
     aviso(m.str());
 }
 
+// A job of no time step writes an empty seismogram, no snapshot and a
+// travel-time file of zeros; it runs, with a warning.
+void avisa_sem_passos() {
+    if (NT == 0)
+        aviso("NT = 0: a modelagem nao tem passos de tempo; \"sismog.bin\" fica vazio, nenhum "
+              "snapshot e escrito e \"matriztt.bin\" fica todo zero");
+}
+
 // ---- Wavelet table --------------------------------------------------------
+
+// What the pre-roll rule Nam/2*dt >= |delay| + 1.5/v asks of source s (counted
+// from 0), against the pre-roll the job has, for a warning on its wavelet.
+void regra_do_pre_roll(std::ostream& m, int s) {
+    const double atraso = std::fabs(static_cast<double>(fonteb[s].delay));
+    const double frequencia = std::fabs(static_cast<double>(v));
+    const std::streamsize precisao = m.precision(6);
+    if (frequencia > 0.0) {
+        const double pede = atraso + 1.5 / frequencia;
+        m << "a regra Nam/2*dt >= |delay| + 1.5/v pede um pre-roll de " << pede << " s";
+        // (A relative allowance keeps a dt such as 1e-5, not exact in single
+        // precision, from asking for one sample more than the decimal figures.)
+        const double amostras =
+            2.0 * std::ceil(pede / static_cast<double>(dt) * (1.0 - 1e-6));
+        if (amostras < 1e15) m << " (Nam de pelo menos " << static_cast<long long>(amostras) << ")";
+        m << ", e o pre-roll e de " << static_cast<double>(Nam / 2) * static_cast<double>(dt)
+          << " s";
+    } else {
+        m << "com a frequencia v = 0 o pulso e constante e nenhum pre-roll o contem";
+    }
+    m.precision(precisao);
+}
 
 // A Ricker wavelet is negligible beyond about 1.5/v from its peak, and a
 // source's delay moves the peak that far from the middle of the table, so the
@@ -374,23 +567,42 @@ void confere_pulso_cortado(int s, const float* w, int n) {
     if (inicio && fim) m << " e ";
     if (fim) m << "a ultima amostra vale " << 100.0 * ultima << " %";
     m << " do pico; ";
-    const double atraso = std::fabs(static_cast<double>(fonteb[s].delay));
-    const double frequencia = std::fabs(static_cast<double>(v));
-    if (frequencia > 0.0) {
-        const double pede = atraso + 1.5 / frequencia;
-        m << "a regra Nam/2*dt >= |delay| + 1.5/v pede um pre-roll de " << std::setprecision(6)
-          << pede << " s";
-        // (A relative allowance keeps a dt such as 1e-5, not exact in single
-        // precision, from asking for one sample more than the decimal figures.)
-        const double amostras =
-            2.0 * std::ceil(pede / static_cast<double>(dt) * (1.0 - 1e-6));
-        if (amostras < 1e15) m << " (Nam de pelo menos " << static_cast<long long>(amostras) << ")";
-        m << ", e o pre-roll e de " << static_cast<double>(Nam / 2) * static_cast<double>(dt)
-          << " s";
+    regra_do_pre_roll(m, s);
+    aviso(m.str());
+}
+
+// A source injects amp times its table's sample in every step. When every
+// such product is zero the source adds nothing to the field (or, with option
+// 4, only holds the stresses of its cell at zero): source s (counted from 0)
+// is then warned of, with the cause and what to change; the job runs as given.
+// True when it was. Only the first Nam rows of a column can hold a sample.
+bool confere_injecao_nula(int s) {
+    if (NT == 0) return false;  // no step at all: warned of once for the whole job
+    const float amp = fonteb[s].amp;
+    for (int t = 0; t < Nam; ++t)
+        if (amp * fonteareal[t][s] != 0.0f) return false;  // the product of the time loop
+    std::ostringstream m;
+    m << "fonte " << s + 1 << ": so injeta zeros (amp vezes o pulso e 0 em todos os passos) e "
+                              "nao gera onda: ";
+    if (amp == 0.0f) {
+        m << "amp = 0; de a fonte uma amplitude diferente de zero";
+    } else if (Nam < 2) {
+        m << "a tabela de Nam = " << Nam << " amostras nao tem pulso; ";
+        if (wvlt == 5)
+            m << "o seno pede Nam de pelo menos 2";
+        else
+            regra_do_pre_roll(m, s);
+    } else if (wvlt == 5) {
+        m << "o seno de frequencia v = " << v << " e nulo em todas as amostras; de a v uma "
+                                                 "frequencia que nao seja 0";
     } else {
-        m << "com a frequencia v = 0 o pulso e constante e nenhum pre-roll o contem";
+        m << "o atraso delay = " << fonteb[s].delay
+          << " s leva o pulso Ricker inteiro para fora da tabela de Nam = " << Nam
+          << " amostras; ";
+        regra_do_pre_roll(m, s);
     }
     aviso(m.str());
+    return true;
 }
 
 // ---- Output files ---------------------------------------------------------
@@ -406,27 +618,116 @@ bool passo_com_snapshot(long long n, int isnap, int NT) {
     return isnap > 0 && n >= 0 && n % isnap == 0 && n / isnap < NT / isnap;
 }
 
+// Where a symbolic link leads: its chain followed, link after link, to the
+// first path that is no link (a path that does not exist, for a link to
+// nothing). A link's relative target is taken from the link's own folder.
+std::string fim_do_link(std::string caminho) {
+    std::vector<char> alvo(4096);
+    for (int k = 0; k < 40; ++k) {
+        const ssize_t n = ::readlink(caminho.c_str(), alvo.data(), alvo.size());
+        if (n <= 0) break;
+        std::string t(alvo.data(), static_cast<size_t>(n));
+        const size_t barra = caminho.rfind('/');
+        if (t[0] != '/' && barra != std::string::npos) t = caminho.substr(0, barra + 1) + t;
+        caminho = t;
+    }
+    return caminho;
+}
+
+// The folder in which a path's file is (or would be) created.
+std::string pasta_de(const std::string& caminho) {
+    const size_t barra = caminho.rfind('/');
+    if (barra == std::string::npos) return ".";
+    return barra == 0 ? "/" : caminho.substr(0, barra);
+}
+
+// Whether a new file can be created in a folder: a probe file of a name of its
+// own is created exclusively and removed at once. 0, or the system's reason.
+int pasta_aceita_arquivos(const std::string& pasta) {
+    int erro = 0;
+    for (int k = 0; k < 100; ++k) {
+        const std::string sonda =
+            pasta + "/.sulv2d_p2-sonda-" + std::to_string(::getpid()) + "-" + std::to_string(k);
+        const int fd = ::open(sonda.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(sonda.c_str());
+            return 0;
+        }
+        erro = errno;
+        if (erro != EEXIST) break;
+    }
+    return erro;
+}
+
 // Makes sure, before the time loop, that every file the job will write can be
-// written: each output already there can be overwritten, and the working
-// folder takes the new ones. Otherwise the job stops now, not after hours of
-// steps. Nothing is changed: an existing output is opened for writing without
-// truncation and closed at once, and the folder is tried with a probe file of
-// a name of its own, created exclusively and removed at once.
+// written, and that writing it destroys nothing the job reads: an output that
+// is the same file as an input (or as another output), by any name, through a
+// symbolic link or as a hard link, stops the job; each output already there
+// must be one the user may overwrite; and every folder in which an output will
+// be created (the working folder, or the folder a link to nothing leads to)
+// must take new files. Otherwise the job stops now, not after hours of steps.
+// Nothing is changed: an existing output is opened for writing without
+// truncation and closed at once, and a folder is tried with a probe file of a
+// name of its own, created exclusively and removed at once.
 void confere_saidas() {
-    std::string nova;  // the first output, in the order of writing, not there yet
-    auto confere = [&nova](const char* saida) {
+    struct Existente {
+        std::string nome;
+        dev_t dispositivo;
+        ino_t inode;
+    };
+    std::vector<Existente> existentes;  // outputs already there, in the order of writing
+    // Folders that will take new outputs, each with the first output to be
+    // created there and, for a link, the path it leads to.
+    struct Nova {
+        std::string pasta, saida, alvo;
+    };
+    std::vector<Nova> novas;
+    auto confere = [&](const char* saida) {
+        const std::string aspas = std::string("\"") + saida + "\"";
+        struct stat st;
+        if (::stat(saida, &st) == 0) {
+            for (const Entrada& e : entradas)
+                if (e.dispositivo == st.st_dev && e.inode == st.st_ino)
+                    falha("a saida " + aspas + " e o mesmo arquivo que a entrada " + e.nome +
+                          ", que ela apagaria; de a uma das duas outro arquivo");
+            for (const Existente& e : existentes)
+                if (e.dispositivo == st.st_dev && e.inode == st.st_ino)
+                    falha("a saida " + aspas + " e o mesmo arquivo que a saida \"" + e.nome +
+                          "\", que ela apagaria; de a uma das duas outro arquivo");
+            existentes.push_back({saida, st.st_dev, st.st_ino});
+        }
         const int fd = ::open(saida, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0) {
             ::close(fd);
             return;
         }
         const int erro = errno;
+        if (erro == ENXIO) return;  // a named pipe that no reader holds yet
+        struct stat l;
+        const bool link = ::lstat(saida, &l) == 0 && S_ISLNK(l.st_mode);
+        const std::string alvo = link ? fim_do_link(saida) : std::string(saida);
         if (erro == ENOENT) {
-            if (nova.empty()) nova = saida;
-        } else if (erro != ENXIO) {  // ENXIO: a named pipe that no reader holds yet
-            falha(std::string("a saida \"") + saida + "\" ja existe e nao pode ser sobrescrita: " +
-                  std::strerror(erro));
+            // A new file: made in the working folder, or where the link leads,
+            // which must then be a folder that is there.
+            const std::string pasta = pasta_de(alvo);
+            struct stat p;
+            if (link && ::stat(pasta.c_str(), &p) != 0)
+                falha("a saida " + aspas + " e um link para \"" + alvo +
+                      "\", que nao pode ser criado: " + std::strerror(errno));
+            if (link && !S_ISDIR(p.st_mode))
+                falha("a saida " + aspas + " e um link para \"" + alvo +
+                      "\", que nao pode ser criado: " + std::strerror(ENOTDIR));
+            for (const Nova& n : novas)
+                if (n.pasta == pasta) return;
+            novas.push_back({pasta, saida, link ? alvo : ""});
+            return;
         }
+        if (link)
+            falha("a saida " + aspas + " e um link para \"" + alvo +
+                  "\", que nao pode ser escrito: " + std::strerror(erro));
+        falha("a saida " + aspas + " ja existe e nao pode ser sobrescrita: " +
+              std::strerror(erro));
     };
     const long long ultimo = static_cast<long long>(NT) - halfNam;
     // An interval of 0 or less takes no snapshot: the loop stops at once.
@@ -437,47 +738,59 @@ void confere_saidas() {
     }
     confere("matriztt.bin");
     confere("sismog.bin");
-    if (nova.empty()) return;
 
-    int erro = 0;
-    for (int k = 0; k < 100; ++k) {
-        const std::string sonda =
-            ".sulv2d_p2-sonda-" + std::to_string(::getpid()) + "-" + std::to_string(k);
-        const int fd = ::open(sonda.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(sonda.c_str());
-            return;
-        }
-        erro = errno;
-        if (erro != EEXIST) break;
+    for (const Nova& n : novas) {
+        const int erro = pasta_aceita_arquivos(n.pasta);
+        if (erro == 0) continue;
+        if (!n.alvo.empty())
+            falha("nao e possivel criar a saida \"" + n.saida + "\", um link para \"" + n.alvo +
+                  "\", na pasta \"" + n.pasta + "\": " + std::strerror(erro));
+        std::vector<char> caminho(4096);
+        const std::string pasta = ::getcwd(caminho.data(), caminho.size()) ? caminho.data() : ".";
+        falha("nao e possivel criar a saida \"" + n.saida + "\" na pasta de trabalho \"" + pasta +
+              "\": " + std::strerror(erro));
     }
-    std::vector<char> caminho(4096);
-    const std::string pasta = ::getcwd(caminho.data(), caminho.size()) ? caminho.data() : ".";
-    falha("nao e possivel criar a saida \"" + nova + "\" na pasta de trabalho \"" + pasta +
-          "\": " + std::strerror(erro));
 }
 
 // Writes the whole padded phidro grid as the snapshot file of step n, column
-// after column.
-void escreve_snapshot(int n, int nxb, int nzb, float** campo) {
+// after column. The first value that is not finite (NaN or infinite), if any,
+// is given back by its row and column (otherwise both stay as they were).
+void escreve_snapshot(int n, int nxb, int nzb, float** campo, int& linha_nf, int& coluna_nf) {
     nome_do_snapshot(n, bb, sizeof bb);
     FILE* s = std::fopen(bb, "wb");
     if (!s) falha(std::string("nao foi possivel criar o snapshot \"") + bb + "\": " +
                   std::strerror(errno));
     bool ok = true;
+    bool finito = true;
     for (int c = 0; c < nxb && ok; ++c)
-        for (int r = 0; r < nzb; ++r)
+        for (int r = 0; r < nzb; ++r) {
+            if (finito && !std::isfinite(campo[r][c])) {
+                finito = false;
+                linha_nf = r;
+                coluna_nf = c;
+            }
             if (std::fwrite(&campo[r][c], 4, 1, s) != 1) {
                 ok = false;
                 break;
             }
+        }
     const int erro = errno;
     if (std::fclose(s) != 0 && ok) {
         falha(std::string("erro ao fechar o snapshot \"") + bb + "\": " + std::strerror(errno));
     }
     if (!ok) falha(std::string("erro ao escrever o snapshot \"") + bb + "\": " +
                    std::strerror(erro));
+}
+
+// The warning, given once, that the wave field is no longer finite: the step
+// and the output in which it was first seen (onde), and what it means.
+void avisa_nao_finito(int n, const std::string& onde) {
+    std::ostringstream m;
+    m << "o campo de ondas deixou de ser finito (NaN ou infinito) no passo " << n
+      << ", visto primeiro em " << onde
+      << "; as saidas deste passo em diante nao tem sentido (a causa costuma ser um dt instavel "
+         "ou amplitudes alem do alcance da precisao simples)";
+    aviso(m.str());
 }
 
 // Writes a grid file through the library; its writer reports a failure on
@@ -519,6 +832,9 @@ void borda(int nx, int nz, int nb, char* arquivo, float** p) {
     if (!fout1)
         falha(std::string("nao foi possivel abrir o arquivo de velocidades \"") + name +
               "\": " + std::strerror(errno));
+    struct stat st;
+    const bool conhecido = ::fstat(::fileno(fout1), &st) == 0;
+    if (conhecido) registra_entrada(std::string("\"") + name + "\" (arquivo de velocidades)", st);
     // Values read in full; a file that ends before the model is complete
     // stops the run rather than leaving zero velocities in the model. A NaN,
     // an infinity or a negative value is no velocity (one of them turns the
@@ -545,9 +861,7 @@ void borda(int nx, int nz, int nb, char* arquivo, float** p) {
         }
     const bool erro_de_leitura = std::ferror(fout1) != 0;
     const int erro = errno;
-    struct stat st;
-    const long long bytes_do_arquivo =
-        ::fstat(::fileno(fout1), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+    const long long bytes_do_arquivo = conhecido && S_ISREG(st.st_mode) ? st.st_size : -1;
     std::fclose(fout1);
     const long long precisa = static_cast<long long>(nx) * nz;
     if (erro_de_leitura)
@@ -866,9 +1180,13 @@ void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, in
     if (NT <= 0) return;
     const float umsobredx = 1.0f / dx;
     const int ultimo = NT - halfNam;
+    // Whether a value that is not finite has been seen in an output yet: the
+    // first one is warned of, once.
+    bool nao_finito = false;
 
     for (int n = -halfNam; n < ultimo; ++n) {
         std::cout << " Passo " << n << " de " << ultimo << std::endl;
+        confere_console();
 
         for (int s = 0; s < n_fonte; ++s) {
             const int r = fonteb[s].iz + nbord;
@@ -893,7 +1211,8 @@ void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, in
         // when amp1 >= a fails (a larger, or either value NaN), so only then
         // is amp1 stored, and the time only when a > amp1: a cell whose peak
         // stands is not written at all, and the loop vectorises with masked
-        // stores.
+        // stores. The same pass sums a - a over the row, which is 0 while
+        // every |sigma1| is finite and NaN from the first one that is not.
         if (NZbord > 4 && NXbord > 4) {
             const float tempo = dt * static_cast<float>(n);
             const int jfim = NXbord - 2;
@@ -901,21 +1220,52 @@ void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, in
                 const float* __restrict si = sigma1[i];
                 float* __restrict am = amp1[i];
                 float* __restrict ti = tt[i];
-#pragma omp simd
+                float infinitos = 0.0f;
+#pragma omp simd reduction(+ : infinitos)
                 for (int j = 2; j < jfim; ++j) {
                     const float a = std::fabs(si[j]);
                     const float velho = am[j];
                     if (a > velho) ti[j] = tempo;
                     if (!(velho >= a)) am[j] = a;
+                    infinitos += a - a;
+                }
+                if (infinitos != 0.0f && !nao_finito) {
+                    nao_finito = true;
+                    int j = 2;
+                    while (std::isfinite(si[j])) ++j;
+                    std::ostringstream onde;
+                    onde << "\"matriztt.bin\" (sigma1, de que saem os tempos de pico, vale "
+                         << si[j] << " na linha " << i << ", coluna " << j
+                         << " da grade com borda)";
+                    avisa_nao_finito(n, onde.str());
                 }
             }
         }
 
-        if (n >= 0)
+        if (n >= 0) {
             for (int r = 0; r < n_rec; ++r)
                 sismog[n][r] = phidro[recb[r].iz + nbord][recb[r].ix + nbord];
+            for (int r = 0; r < n_rec && !nao_finito; ++r)
+                if (!std::isfinite(sismog[n][r])) {
+                    nao_finito = true;
+                    std::ostringstream onde;
+                    onde << "\"sismog.bin\" (o receptor " << r + 1 << " registra "
+                         << sismog[n][r] << ")";
+                    avisa_nao_finito(n, onde.str());
+                }
+        }
 
-        if (passo_com_snapshot(n, isnap, NT)) escreve_snapshot(n, NXbord, NZbord, phidro);
+        if (passo_com_snapshot(n, isnap, NT)) {
+            int linha = -1, coluna = -1;
+            escreve_snapshot(n, NXbord, NZbord, phidro, linha, coluna);
+            if (linha >= 0 && !nao_finito) {
+                nao_finito = true;
+                std::ostringstream onde;
+                onde << "\"" << bb << "\" (phidro vale " << phidro[linha][coluna] << " na linha "
+                     << linha << ", coluna " << coluna << " da grade com borda)";
+                avisa_nao_finito(n, onde.str());
+            }
+        }
     }
 }
 
@@ -964,7 +1314,7 @@ void le_parametros() {
     // 100 characters, so a longer name is refused here.
     if (campo.size() >= sizeof name)
         falha("\"parsulv.txt\": campo 13, " + std::string(rotulos[12]) + ": nome com " +
-              std::to_string(campo.size()) + " caracteres (maximo " +
+              tamanho_do_campo(campo) + " (maximo " +
               std::to_string(sizeof name - 1) + ")");
     std::strcpy(filevp, campo.c_str());
 }
@@ -1025,7 +1375,8 @@ void monta_fonteareal() {
         else
             op.rickerdelay(Nam, v, dt, f, fonteb[s].delay);
         for (int t = 0; t < Nam; ++t) fonteareal[t][s] = f[t];
-        if (wvlt != 5) confere_pulso_cortado(s, f, 2 * (Nam / 2));
+        // A source that injects nothing is not warned of a cut wavelet too.
+        if (!confere_injecao_nula(s) && wvlt != 5) confere_pulso_cortado(s, f, 2 * (Nam / 2));
     }
     for (int s = 0; s < n_fonte; ++s)
         for (int t = Nam; t < NT; ++t) fonteareal[t][s] = 0.0f;
@@ -1085,6 +1436,7 @@ int main(int, char**) {
             case 5: std::cout << "\nPulso de entrada: Senoidal\t" << wvlt << std::endl; break;
             default: break;
         }
+        confere_console();
         std::cout << "\nArquivo de VP: " << filevp;
 
         NZbord = NZ + 2 * nbord;
@@ -1159,10 +1511,14 @@ int main(int, char**) {
         f = new float[Nam]();
 
         std::cout << "\n Numero de fontes sismicas....... " << n_fonte << std::endl;
+        confere_console();
         monta_fonteareal();
         std::cout << "\n Numero de receptores ....... " << n_rec << std::endl;
+        confere_console();
 
         confere_saidas();
+        avisa_sem_passos();
+        avisa_posicoes_fora_do_interior();
         confere_estabilidade();
         std::cout << "calculando os vetores u e v(aguarde)\n";
         mod_sulv2(NXbord, NZbord, NT, Nam, halfNam, n_fonte, fonteb, nbord, dx, dt, izg, vpmax,
@@ -1175,11 +1531,14 @@ int main(int, char**) {
         escreve_saida(NX, NZ, tt2, "matriztt.bin");
 
         std::cout << " Escrevendo sismograma " << std::endl;
+        confere_console();
         escreve_saida(n_rec, NTSISMO, sismog, "sismog.bin");
 
         std::cout << std::endl;
         std::cout << "Campo de ondas gerado" << std::endl;
         std::cout << "\n\n fim\n";
+        std::cout.flush();
+        confere_console();
     } catch (const std::bad_alloc&) {
         std::ostringstream m;
         m << "memoria insuficiente: uma alocacao falhou";

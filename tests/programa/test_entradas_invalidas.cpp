@@ -93,8 +93,13 @@ TEST(EntradaInvalidaParametros, CamposAusentesOuQueNaoSaoNumeros) {
         {"nbord muito negativo", parsulv_com(8, "-99999999999"), {"campo 8, nbord", "fora do alcance"}},
         {"dt alem do float", parsulv_com(10, "1e39"),
          {"campo 10, dt", "\"1e39\" fora do alcance de um real"}},
+        // A field is read up to 4096 characters; one longer is no number.
+        {"campo de 4096 digitos", parsulv_com(7, std::string(4096, '7').c_str()),
+         {"campo 7, isnapshot", "\"7777777777777777777777777777777777777777...\" (4096 caracteres)"}},
         {"campo muito longo", parsulv_com(7, std::string(5000, '7').c_str()),
-         {"campo 7, isnapshot", "(5000 caracteres)"}},
+         {"campo 7, isnapshot", "esperado um numero inteiro", "(mais de 4096 caracteres)"}},
+        {"real de 4097 caracteres", parsulv_com(10, ("0." + std::string(4094, '0') + "1").c_str()),
+         {"campo 10, dt", "esperado um numero real", "(mais de 4096 caracteres)"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -210,7 +215,13 @@ TEST(EntradaInvalidaVelocidades, CurtoIlegivelOuNomeLongo) {
              p.arquivo = std::string(5000, 'v');
              t.parametros(p);
          },
-         {"campo 13, filevp", "nome com 5000 caracteres (maximo 99)"}},
+         {"campo 13, filevp", "nome com mais de 4096 caracteres (maximo 99)"}},
+        {"nome de 4096 caracteres",
+         [](const Trabalho& t, Parametros& p) {
+             p.arquivo = std::string(4096, 'v');
+             t.parametros(p);
+         },
+         {"campo 13, filevp", "nome com 4096 caracteres (maximo 99)"}},
         // The first length that no longer fits, refused where the name is read.
         {"nome de 100 caracteres",
          [](const Trabalho& t, Parametros& p) {

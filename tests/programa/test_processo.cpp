@@ -21,15 +21,25 @@ const std::string kAvisoSemReceptores =
     "\"sismog.bin\" fica vazio\n";
 
 // A run that must have ended normally and printed nothing on standard error
-// but the warnings for a missing source or receiver file.
-void espera_sucesso(const Execucao& e) {
+// but the warnings for a missing source or receiver file and, in this order,
+// one warning line holding each fragment of avisos.
+void espera_sucesso(const Execucao& e, const std::vector<std::string>& avisos = {}) {
     ASSERT_EQ(e.status, 0) << e.erros;
     std::string erros = e.erros;
     for (const std::string* a : {&kAvisoSemFontes, &kAvisoSemReceptores}) {
         const size_t k = erros.find(*a);
         if (k != std::string::npos) erros.erase(k, a->size());
     }
-    EXPECT_EQ(erros, "") << e.erros;
+    EXPECT_EQ(linhas(erros), avisos.size()) << e.erros;
+    size_t inicio = 0;
+    for (const std::string& a : avisos) {
+        const size_t fim = erros.find('\n', inicio);
+        const std::string linha = erros.substr(inicio, fim - inicio);
+        EXPECT_EQ(linha.rfind("sulv2d_p2: aviso: ", 0), 0u) << linha;
+        EXPECT_NE(linha.find(a), std::string::npos) << linha;
+        if (fim == std::string::npos) break;
+        inicio = fim + 1;
+    }
     ASSERT_GE(e.saida.size(), 7u);
     EXPECT_EQ(e.saida.substr(e.saida.size() - 7), "\n\n fim\n");
 }
@@ -154,17 +164,25 @@ TEST(ProgramaConsole, SemArquivosDeFonteEReceptor) {
 // Output files
 // ---------------------------------------------------------------------------
 
+// The jobs at the edges run, each with the warnings that say why an output is
+// empty or zero: the source or receivers on cells the sweeps never update (a
+// padded grid of 5 x 5 updates only its middle cell, one of 4 x 5 none), a
+// source of no wavelet (Nam below 2), no time step.
 TEST(ProgramaSaidas, TamanhosDosArquivos) {
     const struct {
         int NX, NZ, nbord, NT, Nam, nrec, isnap;
         long long tt, sismo, snap;
+        std::vector<std::string> avisos;
     } casos[] = {
         // 3 receivers, NT = 1000, Nam = 61: three traces of 970 samples.
-        {3, 3, 1, 1000, 61, 3, 2000, 36, 11640, -1},
-        {4, 3, 2, 5, 4, 2, 2, 48, 24, 4 * 8 * 7},
-        {5, 4, 0, 6, 1, 1, 1, 80, 24, 80},  // no border: padded grid = model
-        {2, 2, 3, 0, 0, 2, 1, 16, 0, -1},   // no time step at all
-        {7, 1, 2, 3, 0, 11, 1, 28, 4 * 11 * 3, 4 * 11 * 5},  // as many receivers as NXbord
+        {3, 3, 1, 1000, 61, 3, 2000, 36, 11640, -1, {"fonte 1: a sua celula", "receptores 1-3: "}},
+        {4, 3, 2, 5, 4, 2, 2, 48, 24, 4 * 8 * 7, {}},
+        // no border: padded grid = model
+        {5, 4, 0, 6, 1, 1, 1, 80, 24, 80,
+         {"fonte 1: so injeta zeros", "fonte 1: a sua celula", "receptor 1: a sua celula"}},
+        {2, 2, 3, 0, 0, 2, 1, 16, 0, -1, {"NT = 0: "}},  // no time step at all
+        // as many receivers as NXbord
+        {7, 1, 2, 3, 0, 11, 1, 28, 4 * 11 * 3, 4 * 11 * 5, {"fonte 1: so injeta zeros"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << "NX=" << c.NX << " NZ=" << c.NZ << " NT=" << c.NT);
@@ -182,7 +200,7 @@ TEST(ProgramaSaidas, TamanhosDosArquivos) {
         std::vector<Posicao> rec;
         for (int k = 0; k < c.nrec; ++k) rec.push_back({k % c.NX, 0});
         t.receptores(rec);
-        espera_sucesso(t.roda());
+        espera_sucesso(t.roda(), c.avisos);
         EXPECT_EQ(t.tamanho("matriztt.bin"), c.tt);
         EXPECT_EQ(t.tamanho("sismog.bin"), c.sismo);
         EXPECT_EQ(t.tamanho("snap0"), c.snap);
@@ -205,7 +223,8 @@ TEST(ProgramaSaidas, SnapshotESismogramaConcordam) {
     t.fontes({{4, 2, 1.0f}, {7, 4, -0.5f, 0.001f}});
     const std::vector<Posicao> rec = {{1, 1}, {6, 2}, {8, 5}, {-3, 0}, {2, 8}};
     t.receptores(rec);
-    espera_sucesso(t.roda());
+    // The last two lie in the frame (padded column 0, padded row 11).
+    espera_sucesso(t.roda(), {"receptores 4-5: a celula de cada um fica na beira"});
     const int nzb = p.NZ + 2 * p.nbord, nxb = p.NX + 2 * p.nbord;
     const int ntsismo = p.NT - p.Nam / 2;
     const std::vector<float> sismo = t.le_floats("sismog.bin");
@@ -418,7 +437,14 @@ TEST(ProgramaEntradaInvalida, PosicoesNosCantosDaGradeComBorda) {
     t.modelo_uniforme(p, 2000.0f);
     t.fontes({{-2, -2}, {7, 6}, {-2, 6}, {7, -2}});
     t.receptores({{-2, -2}, {7, 6}});
-    espera_sucesso(t.roda());
+    // No sweep reads or writes a corner cell of the frame: each gets its word.
+    espera_sucesso(t.roda(),
+                   {"fontes 1-4: a celula de cada uma fica na beira da grade com borda, de onde a "
+                    "injecao nao alcanca nenhuma celula que as varreduras atualizam, e nenhuma "
+                    "delas gera onda; as varreduras atualizam ix de 0 a 5 e iz de 0 a 4",
+                    "receptores 1-2: a celula de cada um fica na beira da grade com borda, que "
+                    "as varreduras nunca atualizam, e o traco de cada um em \"sismog.bin\" sera "
+                    "todo zero; as varreduras atualizam ix de 0 a 5 e iz de 0 a 4"});
     EXPECT_EQ(t.tamanho("sismog.bin"), 4LL * 2 * (p.NT - p.Nam / 2));
 }
 
@@ -436,7 +462,8 @@ TEST(ProgramaDeterminismo, MesmosArquivosCom1_3e8Threads) {
     p.isnapshot = 7;
     p.v = 30.0f;
     const std::vector<Posicao> fontes = {{10, 5, 1.0f}, {20, 15, -0.7f, 0.002f}};
-    const std::vector<Posicao> rec = {{0, 0}, {15, 3}, {29, 22}, {-5, 10}};
+    // Receivers in the model and one in the border, which records it.
+    const std::vector<Posicao> rec = {{0, 0}, {15, 3}, {29, 22}, {-3, 10}};
     std::vector<std::vector<std::string>> conteudos;
     std::vector<std::string> nomes;
     for (int threads : {1, 3, 8}) {
