@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -1211,8 +1212,11 @@ void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, in
         // when amp1 >= a fails (a larger, or either value NaN), so only then
         // is amp1 stored, and the time only when a > amp1: a cell whose peak
         // stands is not written at all, and the loop vectorises with masked
-        // stores. The same pass sums a - a over the row, which is 0 while
-        // every |sigma1| is finite and NaN from the first one that is not.
+        // stores. The same pass notes whether any |sigma1| of the row is NaN
+        // or infinite: an integer OR that the compiler keeps in a register (a
+        // reduction declared to an omp simd loop went through memory and cost
+        // the time loop a few per cent), so the check does not show in the
+        // loop's time.
         if (NZbord > 4 && NXbord > 4) {
             const float tempo = dt * static_cast<float>(n);
             const int jfim = NXbord - 2;
@@ -1220,16 +1224,15 @@ void mod_sulv2(int& NXbord, int& NZbord, int& NT, int& /*Nam*/, int& halfNam, in
                 const float* __restrict si = sigma1[i];
                 float* __restrict am = amp1[i];
                 float* __restrict ti = tt[i];
-                float infinitos = 0.0f;
-#pragma omp simd reduction(+ : infinitos)
+                int infinitos = 0;
                 for (int j = 2; j < jfim; ++j) {
                     const float a = std::fabs(si[j]);
                     const float velho = am[j];
                     if (a > velho) ti[j] = tempo;
                     if (!(velho >= a)) am[j] = a;
-                    infinitos += a - a;
+                    infinitos |= !(a <= FLT_MAX);
                 }
-                if (infinitos != 0.0f && !nao_finito) {
+                if (infinitos != 0 && !nao_finito) {
                     nao_finito = true;
                     int j = 2;
                     while (std::isfinite(si[j])) ++j;
