@@ -81,16 +81,19 @@ std::string Trabalho::abre_a_outros() {
     return copia;
 }
 
-Execucao Trabalho::roda(int threads, const std::string& antes) const {
+Execucao Trabalho::roda(int threads, const std::string& antes,
+                        const std::string& saida_padrao) const {
     // The console goes next to the job folder, so that the job folder holds
     // only what the test and the program put there.
     const std::string saida = rascunho_.caminho("stdout");
     const std::string erros = rascunho_.caminho("stderr");
+    std::remove(saida.c_str());  // an earlier run's, when this one's goes elsewhere
     std::ostringstream cmd;
     // Passive waiting keeps the threads from spinning on a busy shared machine;
     // it does not change any result.
     cmd << "cd '" << pasta_ << "' && " << antes << " OMP_NUM_THREADS=" << threads
-        << " OMP_WAIT_POLICY=PASSIVE '" << programa_ << "' > '" << saida << "' 2> '" << erros
+        << " OMP_WAIT_POLICY=PASSIVE '" << programa_ << "' "
+        << (saida_padrao.empty() ? "> '" + saida + "'" : saida_padrao) << " 2> '" << erros
         << "'";
     const int w = std::system(cmd.str().c_str());
     Execucao r;

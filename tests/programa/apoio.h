@@ -96,7 +96,10 @@ public:
 
     // Runs the real program here with OMP_NUM_THREADS = threads; antes is a
     // shell command run first in the same shell (a resource limit, say).
-    Execucao roda(int threads = 2, const std::string& antes = "") const;
+    // saida_padrao, when given, is the shell's redirection of the program's
+    // standard output (">/dev/full", ">&-") in place of its capture.
+    Execucao roda(int threads = 2, const std::string& antes = "",
+                  const std::string& saida_padrao = "") const;
 
     bool existe(const std::string& nome) const;
     long long tamanho(const std::string& nome) const;  // -1 when missing

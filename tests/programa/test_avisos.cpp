@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,4 +187,293 @@ TEST(AvisoVelocidadesAlemDoModelo, DoubleRecusadoDepoisDoAviso) {
         << e.erros;
     EXPECT_FALSE(t.existe("matriztt.bin"));
     EXPECT_FALSE(t.existe("sismog.bin"));
+}
+
+// ---------------------------------------------------------------------------
+// Sources and receivers on cells the sweeps never reach
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The lines of standard error that hold a fragment.
+std::vector<std::string> linhas_com(const std::string& erros, const std::string& trecho) {
+    std::vector<std::string> l;
+    std::istringstream s(erros);
+    for (std::string linha; std::getline(s, linha);)
+        if (linha.find(trecho) != std::string::npos) l.push_back(linha);
+    return l;
+}
+
+bool tudo_zero(const std::vector<float>& v) {
+    return std::all_of(v.begin(), v.end(), [](float x) { return x == 0.0f; });
+}
+
+}  // namespace
+
+// A source on every cell of the padded grid in turn, alone in the job: the
+// warning that it reaches no updated cell comes exactly when the job's
+// outputs (every step's snapshot and a seismogram over the model) stay zero.
+// The default job's padded grid is 9 rows by 10 columns, updated in rows 2 to
+// 6 and columns 2 to 7. The velocity sweep reads sigma1 from one row above
+// those rows to two below them, in their columns, and tao1 from two columns
+// left of those columns to one right of them, in their rows. So the cells
+// whose injection never acts are row 0; columns 0, 1, 8 and 9 of rows 1, 7
+// and 8; and column 9 of rows 2 to 6.
+TEST(AvisoPosicoes, FonteEmCadaCelulaDaGrade) {
+    Parametros p;
+    p.isnapshot = 1;
+    const int nzb = p.NZ + 2 * p.nbord, nxb = p.NX + 2 * p.nbord;
+    int mudas = 0;
+    for (int r = 0; r < nzb; ++r)
+        for (int c = 0; c < nxb; ++c) {
+            SCOPED_TRACE(testing::Message() << "linha " << r << ", coluna " << c);
+            Trabalho t;
+            t.parametros(p);
+            t.modelo_uniforme(p, 2000.0f);
+            t.fontes({{c - p.nbord, r - p.nbord}});
+            std::vector<Posicao> rec;
+            for (int iz = 0; iz < p.NZ; ++iz)
+                for (int ix = 0; ix < p.NX; ++ix) rec.push_back({ix, iz});
+            t.receptores(rec);
+            const Execucao e = t.roda(1);
+            ASSERT_EQ(e.status, 0) << e.erros;
+            bool zero = tudo_zero(t.le_floats("sismog.bin"));
+            for (const std::string& s : t.arquivos("snap")) zero = zero && tudo_zero(t.le_floats(s));
+            const bool nunca_atualizada = r == 0 || (c == nxb - 1 && r < nzb - 2) ||
+                                          ((r == 1 || r >= nzb - 2) && (c < 2 || c > nxb - 3));
+            EXPECT_EQ(zero, nunca_atualizada);
+            const std::vector<std::string> aviso = linhas_com(e.erros, "fonte 1: ");
+            if (zero) {
+                mudas += 1;
+                ASSERT_EQ(aviso.size(), 1u) << e.erros;
+                EXPECT_EQ(aviso[0],
+                          "sulv2d_p2: aviso: fonte 1: a sua celula fica na beira da grade com "
+                          "borda, de onde a injecao nao alcanca nenhuma celula que as varreduras "
+                          "atualizam, e a fonte nao gera onda; as varreduras atualizam ix de 0 a "
+                          "5 e iz de 0 a 4");
+            } else {
+                EXPECT_TRUE(aviso.empty()) << e.erros;
+            }
+            EXPECT_EQ(e.saida.find("aviso"), std::string::npos);
+        }
+    EXPECT_EQ(mudas, 10 + 3 * 4 + 5);
+}
+
+// A receiver on every cell of the padded grid, numbered row after row, with a
+// source in the middle: the receivers on cells the sweeps never update are
+// named in one warning, and exactly their traces are zero.
+TEST(AvisoPosicoes, ReceptorEmCadaCelulaDaGrade) {
+    Parametros p;
+    const int nzb = p.NZ + 2 * p.nbord, nxb = p.NX + 2 * p.nbord;
+    Trabalho t;
+    t.parametros(p);
+    t.modelo_uniforme(p, 2000.0f);
+    t.fontes({{2, 2}});
+    std::vector<Posicao> rec;
+    for (int r = 0; r < nzb; ++r)
+        for (int c = 0; c < nxb; ++c) rec.push_back({c - p.nbord, r - p.nbord});
+    t.receptores(rec);
+    const Execucao e = t.roda();
+    ASSERT_EQ(e.status, 0) << e.erros;
+    // Rows 0 and 1 are receivers 1-20, rows 7 and 8 receivers 71-90; in rows
+    // 2 to 6 the first two and the last two of every ten.
+    EXPECT_EQ(e.erros,
+              "sulv2d_p2: aviso: receptores 1-22, 29-32, 39-42, 49-52, 59-62, 69-90: a celula de "
+              "cada um fica na beira da grade com borda, que as varreduras nunca atualizam, e o "
+              "traco de cada um em \"sismog.bin\" sera todo zero; as varreduras atualizam ix de "
+              "0 a 5 e iz de 0 a 4\n");
+    const std::vector<float> s = t.le_floats("sismog.bin");
+    const size_t amostras = static_cast<size_t>(p.NT - p.Nam / 2);
+    ASSERT_EQ(s.size(), rec.size() * amostras);
+    for (int r = 0; r < nzb; ++r)
+        for (int c = 0; c < nxb; ++c) {
+            const size_t k = static_cast<size_t>(r * nxb + c);
+            const std::vector<float> traco(s.begin() + k * amostras, s.begin() + (k + 1) * amostras);
+            const bool interior = r >= 2 && r <= nzb - 3 && c >= 2 && c <= nxb - 3;
+            EXPECT_EQ(tudo_zero(traco), !interior) << "receptor " << k + 1;
+        }
+}
+
+// Without a border the sweeps cannot update the model's own two outer rows
+// and columns: the example's receivers on its second row all record zeros,
+// and so does a source on its first row.
+TEST(AvisoPosicoes, SemBordaAsArestasDoModelo) {
+    Parametros p;
+    p.NX = 12;
+    p.NZ = 10;
+    p.nbord = 0;
+    Trabalho t;
+    t.parametros(p);
+    t.modelo_uniforme(p, 2000.0f);
+    t.fontes({{5, 0}, {5, 5}});
+    t.receptores({{1, 1}, {5, 1}, {2, 2}, {11, 5}});
+    const Execucao e = t.roda();
+    ASSERT_EQ(e.status, 0) << e.erros;
+    EXPECT_EQ(linhas(e.erros), 2u) << e.erros;
+    EXPECT_NE(e.erros.find("aviso: fonte 1: a sua celula fica na beira"), std::string::npos)
+        << e.erros;
+    EXPECT_NE(e.erros.find("aviso: receptores 1-2, 4: a celula de cada um fica na beira da "
+                           "grade com borda, que as varreduras nunca atualizam, e o traco de "
+                           "cada um em \"sismog.bin\" sera todo zero; as varreduras atualizam ix "
+                           "de 2 a 9 e iz de 2 a 7\n"),
+              std::string::npos)
+        << e.erros;
+}
+
+// ---------------------------------------------------------------------------
+// A source that injects nothing
+// ---------------------------------------------------------------------------
+
+// amp times the table is 0 in every step: an all-zero table (Nam below 2, a
+// Ricker wavelet moved wholly out of its table, a sine of frequency 0) or an
+// amplitude of 0. Each such source is named with the cause and what to change;
+// a job whose only source is such leaves every output zero. A source that
+// injects something is not warned of.
+TEST(AvisoInjecaoNula, CausasEOQueMudar) {
+    const struct {
+        const char* nome;
+        int Nam, wvlt;
+        float v, amp, delay;
+        std::string aviso;  // empty: none
+    } casos[] = {
+        {"Nam 0", 0, 1, 1000.0f, 1.0f, 0.0f,
+         "fonte 1: so injeta zeros (amp vezes o pulso e 0 em todos os passos) e nao gera onda: a "
+         "tabela de Nam = 0 amostras nao tem pulso; a regra Nam/2*dt >= |delay| + 1.5/v pede um "
+         "pre-roll de 0.0015 s (Nam de pelo menos 4), e o pre-roll e de 0 s"},
+        {"Nam 1", 1, 1, 1000.0f, 1.0f, 0.0f, "a tabela de Nam = 1 amostras nao tem pulso"},
+        {"Nam 1, seno", 1, 5, 1000.0f, 1.0f, 0.0f,
+         "a tabela de Nam = 1 amostras nao tem pulso; o seno pede Nam de pelo menos 2"},
+        {"Nam 2", 2, 1, 1000.0f, 1.0f, 0.0f, ""},  // cut (ends at its peak), not empty
+        {"pulso fora da tabela", 4, 1, 1000.0f, 1.0f, 0.5f,
+         "o atraso delay = 0.5 s leva o pulso Ricker inteiro para fora da tabela de Nam = 4 "
+         "amostras; a regra Nam/2*dt >= |delay| + 1.5/v pede um pre-roll de 0.5015 s (Nam de pelo "
+         "menos 1004), e o pre-roll e de 0.002 s"},
+        {"pulso fora da tabela, opcao 4", 4, 4, 1000.0f, 1.0f, -0.5f, "leva o pulso Ricker"},
+        {"amplitude 0", 4, 1, 1000.0f, 0.0f, 0.0f,
+         "amp = 0; de a fonte uma amplitude diferente de zero"},
+        {"amplitude -0", 4, 1, 1000.0f, -0.0f, 0.0f, "amp = 0"},
+        {"seno de frequencia 0", 4, 5, 0.0f, 1.0f, 0.0f,
+         "o seno de frequencia v = 0 e nulo em todas as amostras"},
+        {"amplitude pequena", 4, 1, 1000.0f, 1e-30f, 0.0f, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Parametros p;
+        p.Nam = c.Nam;
+        p.wvlt = c.wvlt;
+        p.v = c.v;
+        p.isnapshot = 1;
+        Trabalho t;
+        prepara(t, p, {{2, 2, c.amp, c.delay}});
+        const Execucao e = t.roda();
+        ASSERT_EQ(e.status, 0) << e.erros;
+        bool zero = tudo_zero(t.le_floats("sismog.bin"));
+        for (const std::string& s : t.arquivos("snap")) zero = zero && tudo_zero(t.le_floats(s));
+        if (c.aviso.empty()) {
+            EXPECT_EQ(e.erros.find("so injeta zeros"), std::string::npos) << e.erros;
+            EXPECT_FALSE(zero);
+        } else {
+            EXPECT_EQ(linhas(e.erros), 1u) << e.erros;
+            EXPECT_EQ(e.erros.rfind("sulv2d_p2: aviso: fonte 1: so injeta zeros", 0), 0u)
+                << e.erros;
+            EXPECT_NE(e.erros.find(c.aviso), std::string::npos) << e.erros;
+            EXPECT_TRUE(zero);
+        }
+        EXPECT_EQ(e.saida.substr(e.saida.size() - 7), "\n\n fim\n");
+    }
+}
+
+// Only the sources that inject nothing are named, each by its record number,
+// in file order; the others run as given.
+TEST(AvisoInjecaoNula, SoAsFontesQueNadaInjetam) {
+    Parametros p;
+    Trabalho t;
+    prepara(t, p, {{2, 2}, {3, 1, 0.0f}, {1, 1}, {4, 3, 1.0f, 0.5f}});
+    const Execucao e = t.roda();
+    ASSERT_EQ(e.status, 0) << e.erros;
+    EXPECT_EQ(linhas(e.erros), 2u) << e.erros;
+    EXPECT_EQ(e.erros.rfind("sulv2d_p2: aviso: fonte 2: so injeta zeros", 0), 0u) << e.erros;
+    EXPECT_NE(e.erros.find("\nsulv2d_p2: aviso: fonte 4: so injeta zeros"), std::string::npos)
+        << e.erros;
+}
+
+// ---------------------------------------------------------------------------
+// Lists that declare nothing
+// ---------------------------------------------------------------------------
+
+// A source or receiver file that declares 0 records is read like a missing
+// one, and said so: no source leaves every output zero, no receiver an empty
+// seismogram.
+TEST(AvisoListaVazia, ZeroFontesOuReceptores) {
+    Parametros p;
+    Trabalho t;
+    t.parametros(p);
+    t.modelo_uniforme(p, 2000.0f);
+    t.texto("arqfonte.txt", "0\n");
+    t.texto("arqreceiver.txt", "0\n");
+    const Execucao e = t.roda();
+    ASSERT_EQ(e.status, 0) << e.erros;
+    EXPECT_EQ(e.erros,
+              "sulv2d_p2: aviso: \"arqfonte.txt\": declara 0 fontes; a modelagem segue sem fontes\n"
+              "sulv2d_p2: aviso: \"arqreceiver.txt\": declara 0 receptores; a modelagem segue sem "
+              "receptores e \"sismog.bin\" fica vazio\n");
+    EXPECT_EQ(t.tamanho("sismog.bin"), 0);
+    EXPECT_TRUE(tudo_zero(t.le_floats("matriztt.bin")));
+}
+
+// ---------------------------------------------------------------------------
+// A wave field that turns NaN or infinite
+// ---------------------------------------------------------------------------
+
+// Once the field holds a value that is not finite, the run says so once, with
+// the step and the output in which it was first seen, and runs to its end:
+// - an amplitude beyond single precision turns sigma1 infinite at the source
+//   in the pre-roll (padded row 4, column 4), and the stress sweep carries it
+//   two rows up, where the peak-time map (matriztt.bin) first reads it;
+// - with an empty model (vp 0, so no stress ever changes but by injection) and
+//   a spacing of 1e-21 m, the velocities stay finite but phidro, their sum
+//   divided by the spacing, overflows: first seen in the seismogram when a
+//   receiver lies there, else in snap0 (both only from step 0 on);
+// - an unstable time step grows the field until it overflows.
+TEST(AvisoNaoFinito, PassoESaidaOndeFoiVisto) {
+    const struct {
+        const char* nome;
+        float vp, grid, amp;
+        std::vector<Posicao> receptores;
+        std::vector<std::string> trechos;
+    } casos[] = {
+        {"amplitude alem da precisao simples", 2000.0f, 10.0f, 1e38f, {{0, 0}, {5, 4}},
+         {"o campo de ondas deixou de ser finito (NaN ou infinito) no passo -1, visto primeiro "
+          "em \"matriztt.bin\" (sigma1, de que saem os tempos de pico, vale ",
+          " na linha 2, coluna 4 da grade com borda); as saidas deste passo em diante nao tem "
+          "sentido"}},
+        {"phidro no receptor", 0.0f, 1e-21f, 1.0f, {{3, 3}, {2, 2}},
+         {"no passo 0, visto primeiro em \"sismog.bin\" (o receptor 2 registra -inf)"}},
+        {"phidro num snapshot", 0.0f, 1e-21f, 1.0f, {},
+         {"no passo 0, visto primeiro em \"snap0\" (phidro vale -inf na linha "}},
+        {"passo de tempo instavel", 20000.0f, 10.0f, 1.0f, {{0, 0}},
+         {"passo de tempo instavel", "NaN ou infinito", "visto primeiro em \"matriztt.bin\""}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Parametros p;
+        p.grid = c.grid;
+        p.NT = 40;
+        Trabalho t;
+        t.parametros(p);
+        t.modelo_uniforme(p, c.vp);
+        t.fontes({{2, 2, c.amp}});
+        if (c.receptores.empty())
+            t.texto("arqreceiver.txt", "0\n");
+        else
+            t.receptores(c.receptores);
+        const Execucao e = t.roda();
+        ASSERT_EQ(e.status, 0) << e.erros;
+        EXPECT_EQ(linhas_com(e.erros, "deixou de ser finito (NaN").size(), 1u) << e.erros;
+        for (const std::string& s : c.trechos)
+            EXPECT_NE(e.erros.find(s), std::string::npos) << e.erros;
+        for (const std::string& l : linhas_com(e.erros, ""))
+            EXPECT_EQ(l.rfind("sulv2d_p2: aviso: ", 0), 0u) << l;
+        EXPECT_EQ(e.saida.substr(e.saida.size() - 7), "\n\n fim\n");
+    }
 }

@@ -481,6 +481,108 @@ TEST(EntradaInvalidaFontesReceptores, MaisReceptoresQueColunas) {
 }
 
 // ---------------------------------------------------------------------------
+// What a message shows of a field
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Whether a text holds only printable ASCII and line ends: what any terminal
+// shows as it is.
+bool so_imprimivel(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char ch) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        return c == '\n' || (c >= 0x20 && c < 0x7F);
+    });
+}
+
+}  // namespace
+
+// A field quoted in a message shows every byte that does not print as \xHH,
+// so that what the file holds can be seen; a leading UTF-8 byte-order mark,
+// which an editor may add unseen, is named as such.
+TEST(EntradaInvalidaTexto, BytesQueNaoSeImprimemSaoMostrados) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string nome_bom =
+        " (comeca com a marca de ordem de bytes do UTF-8, BOM, invisivel num editor; grave o "
+        "arquivo como texto sem BOM)";
+    const struct {
+        const char* nome;
+        const char* arquivo;
+        std::string texto;
+        std::vector<std::string> trechos;
+    } casos[] = {
+        {"parametros com BOM", "parsulv.txt", bom + parsulv_com(0, ""),
+         {"campo 1, NX (numero de amostras em X): esperado um numero inteiro, encontrado "
+          "\"\\xEF\\xBB\\xBF6\"" + nome_bom}},
+        {"fontes com BOM", "arqfonte.txt", bom + "1\n2 2 0 1 0\n",
+         {"\"arqfonte.txt\": numero de fontes: esperado um numero inteiro, encontrado "
+          "\"\\xEF\\xBB\\xBF1\"" + nome_bom}},
+        {"receptores com BOM", "arqreceiver.txt", bom + "1\n0 0 0 0 0\n",
+         {"numero de receptores", "\"\\xEF\\xBB\\xBF1\"" + nome_bom}},
+        {"caractere de controle", "parsulv.txt", parsulv_com(2, "5\x01"),
+         {"campo 2, NZ", "encontrado \"5\\x01\"\n"}},
+        {"byte nulo", "parsulv.txt",
+         [] {
+             std::string s = parsulv_com(4, "8@");
+             s[s.find('@')] = '\0';
+             return s;
+         }(),
+         {"campo 4, NT", "encontrado \"8\\x00\"\n"}},
+        {"DEL e espaco sem quebra", "parsulv.txt", parsulv_com(10, "0.001\x7F\xC2\xA0"),
+         {"campo 10, dt", "encontrado \"0.001\\x7F\\xC2\\xA0\"\n"}},
+        {"campo longo de controles", "arqfonte.txt", "1\n2 2 0 " + std::string(50, '\x02') + " 0\n",
+         {"fonte 1, campo amp", "encontrado \"" + std::string(40 * 4, 'x') + "...\" (50 caracteres)"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        t.texto(c.arquivo, c.texto);
+        const Execucao e = t.roda();
+        std::vector<std::string> trechos = c.trechos;
+        // 40 controls, each shown as \x02 (the x's stand for them here).
+        for (std::string& s : trechos) {
+            const size_t k = s.find(std::string(40 * 4, 'x'));
+            if (k == std::string::npos) continue;
+            std::string escapados;
+            for (int q = 0; q < 40; ++q) escapados += "\\x02";
+            s.replace(k, 40 * 4, escapados);
+        }
+        espera_recusa(t, e, trechos);
+        EXPECT_TRUE(so_imprimivel(e.erros)) << e.erros;
+    }
+}
+
+// A text input that never ends (here a link to /dev/zero, whose bytes are
+// one endless field) is read only up to the bound of a field and refused:
+// it takes no more memory or time than a short file.
+TEST(EntradaInvalidaTexto, ArquivoSemFimERecusado) {
+    if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+    const struct {
+        const char* arquivo;
+        std::string trecho;
+    } casos[] = {
+        {"parsulv.txt", "campo 1, NX (numero de amostras em X): esperado um numero inteiro"},
+        {"arqfonte.txt", "\"arqfonte.txt\": numero de fontes: esperado um numero inteiro"},
+        {"arqreceiver.txt", "\"arqreceiver.txt\": numero de receptores: esperado"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        fs::remove(t.caminho(c.arquivo));
+        fs::create_symlink("/dev/zero", t.caminho(c.arquivo));
+        std::string zeros;
+        for (int q = 0; q < 40; ++q) zeros += "\\x00";
+        // A run that reads on without bound is stopped after a minute.
+        espera_recusa(t, t.roda(1, "timeout 60 env"),
+                      {c.trecho, "encontrado \"" + zeros + "...\" (mais de 4096 caracteres)"});
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Output files that cannot be written
 // ---------------------------------------------------------------------------
 
@@ -759,6 +861,229 @@ TEST(SaidaInvalida, SnapshotEmDispositivoCheio) {
         EXPECT_EQ(e.saida.find("fim"), std::string::npos);
         EXPECT_TRUE(t.existe("snap0"));
         EXPECT_FALSE(t.existe("matriztt.bin"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Outputs that are inputs, links to nothing, and the console
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// What the job's folder holds: every name with its kind, a link's target and
+// a file's bytes (read through links).
+std::vector<std::string> estado(const Trabalho& t) {
+    std::vector<std::string> e;
+    for (const std::string& n : listagem(t)) {
+        const fs::path c = t.caminho(n);
+        std::string linha = n;
+        if (fs::is_symlink(c)) linha += " -> " + fs::read_symlink(c).string();
+        if (fs::is_regular_file(c)) linha += ": " + t.bytes(n);
+        e.push_back(linha);
+    }
+    return e;
+}
+
+// A refused job: status 1, exactly the one line, no step run, and the folder
+// as it was.
+void espera_recusa_sem_mudanca(const Trabalho& t, const Execucao& e, const std::string& linha,
+                               const std::vector<std::string>& antes) {
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.erros, "sulv2d_p2: " + linha + "\n");
+    EXPECT_EQ(e.saida.find(" Passo "), std::string::npos);
+    EXPECT_EQ(e.saida.find("fim"), std::string::npos);
+    EXPECT_EQ(estado(t), antes);
+}
+
+}  // namespace
+
+// An output that is the same file as one of the job's inputs (the velocity
+// file or a text file), by another spelling of its name, through a symbolic
+// link in either direction or as a hard link, would destroy that input when
+// written; so would two outputs that are one file destroy each other. The job
+// is refused before anything is written, with one line naming both, and every
+// file stays as it was. The default job writes snap0, snap3, matriztt.bin and
+// sismog.bin, in that order.
+TEST(SaidaInvalida, SaidaQueEUmaEntrada) {
+    const std::string fim = ", que ela apagaria; de a uma das duas outro arquivo";
+    const struct {
+        const char* nome;
+        std::function<void(const Trabalho&, Parametros&)> prepara;
+        std::string linha;
+    } casos[] = {
+        {"modelo chamado matriztt.bin",
+         [](const Trabalho& t, Parametros& p) {
+             p.arquivo = "matriztt.bin";
+             t.parametros(p);
+             t.modelo_uniforme(p, 2000.0f);
+         },
+         "a saida \"matriztt.bin\" e o mesmo arquivo que a entrada \"matriztt.bin\" (arquivo "
+         "de velocidades)" + fim},
+        {"modelo chamado ./sismog.bin",
+         [](const Trabalho& t, Parametros& p) {
+             p.arquivo = "./sismog.bin";
+             t.parametros(p);
+             t.modelo_uniforme(p, 2000.0f);
+         },
+         "a saida \"sismog.bin\" e o mesmo arquivo que a entrada \"./sismog.bin\" (arquivo de "
+         "velocidades)" + fim},
+        {"modelo chamado ../trabalho/snap3",
+         [](const Trabalho& t, Parametros& p) {
+             p.arquivo = "../trabalho/snap3";
+             t.parametros(p);
+             t.modelo_uniforme(p, 2000.0f);
+         },
+         "a saida \"snap3\" e o mesmo arquivo que a entrada \"../trabalho/snap3\" (arquivo de "
+         "velocidades)" + fim},
+        {"sismog.bin, link para o modelo",
+         [](const Trabalho& t, Parametros&) { fs::create_symlink("vel.bin", t.caminho("sismog.bin")); },
+         "a saida \"sismog.bin\" e o mesmo arquivo que a entrada \"vel.bin\" (arquivo de "
+         "velocidades)" + fim},
+        {"snap0, outro nome do modelo",
+         [](const Trabalho& t, Parametros&) {
+             fs::create_hard_link(t.caminho("vel.bin"), t.caminho("snap0"));
+         },
+         "a saida \"snap0\" e o mesmo arquivo que a entrada \"vel.bin\" (arquivo de "
+         "velocidades)" + fim},
+        {"modelo, link para matriztt.bin",
+         [](const Trabalho& t, Parametros&) {
+             fs::rename(t.caminho("vel.bin"), t.caminho("matriztt.bin"));
+             fs::create_symlink("matriztt.bin", t.caminho("vel.bin"));
+         },
+         "a saida \"matriztt.bin\" e o mesmo arquivo que a entrada \"vel.bin\" (arquivo de "
+         "velocidades)" + fim},
+        {"snap3, link para parsulv.txt pelo caminho absoluto",
+         [](const Trabalho& t, Parametros&) {
+             fs::create_symlink(t.caminho("parsulv.txt"), t.caminho("snap3"));
+         },
+         "a saida \"snap3\" e o mesmo arquivo que a entrada \"parsulv.txt\"" + fim},
+        {"matriztt.bin, outro nome de arqfonte.txt",
+         [](const Trabalho& t, Parametros&) {
+             fs::create_hard_link(t.caminho("arqfonte.txt"), t.caminho("matriztt.bin"));
+         },
+         "a saida \"matriztt.bin\" e o mesmo arquivo que a entrada \"arqfonte.txt\"" + fim},
+        {"sismog.bin, link para arqreceiver.txt",
+         [](const Trabalho& t, Parametros&) {
+             fs::create_symlink("arqreceiver.txt", t.caminho("sismog.bin"));
+         },
+         "a saida \"sismog.bin\" e o mesmo arquivo que a entrada \"arqreceiver.txt\"" + fim},
+        {"sismog.bin, link para matriztt.bin",
+         [](const Trabalho& t, Parametros&) {
+             t.texto("matriztt.bin", "antigo");
+             fs::create_symlink("matriztt.bin", t.caminho("sismog.bin"));
+         },
+         "a saida \"sismog.bin\" e o mesmo arquivo que a saida \"matriztt.bin\"" + fim},
+        {"snap3, outro nome de snap0",
+         [](const Trabalho& t, Parametros&) {
+             t.texto("snap0", "antigo");
+             fs::create_hard_link(t.caminho("snap0"), t.caminho("snap3"));
+         },
+         "a saida \"snap3\" e o mesmo arquivo que a saida \"snap0\"" + fim},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        c.prepara(t, p);
+        const std::vector<std::string> antes = estado(t);
+        espera_recusa_sem_mudanca(t, t.roda(), c.linha, antes);
+    }
+}
+
+// An output that is a symbolic link to a path that does not exist is created
+// where the link leads, which needs a folder there: a link into a folder that
+// is not there (or through a file) is refused before the first step, naming
+// where the link leads; a link into a folder that is there runs, and the
+// output is written there, the link kept.
+TEST(SaidaInvalida, LinkParaONada) {
+    const struct {
+        const char* nome;
+        const char* saida;
+        std::string alvo;  // {pasta}: the job folder
+        std::string linha;  // empty: the job runs
+    } casos[] = {
+        {"pasta que falta", "sismog.bin", "falta/sismog.bin",
+         "a saida \"sismog.bin\" e um link para \"falta/sismog.bin\", que nao pode ser criado: " +
+             std::string(std::strerror(ENOENT))},
+        {"caminho absoluto", "snap3", "{pasta}/falta/snap3",
+         "a saida \"snap3\" e um link para \"{pasta}/falta/snap3\", que nao pode ser criado: " +
+             std::string(std::strerror(ENOENT))},
+        {"cadeia de links", "matriztt.bin", "elo",
+         "a saida \"matriztt.bin\" e um link para \"falta/tt.bin\", que nao pode ser criado: " +
+             std::string(std::strerror(ENOENT))},
+        {"atraves de um arquivo", "sismog.bin", "arqfonte.txt/sismog.bin",
+         "a saida \"sismog.bin\" e um link para \"arqfonte.txt/sismog.bin\", que nao pode ser "
+         "escrito: " +
+             std::string(std::strerror(ENOTDIR))},
+        {"pasta que existe", "sismog.bin", "saidas/sismog.bin", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Trabalho t;
+        Parametros p;
+        prepara_padrao(t, p);
+        auto troca = [&t](std::string s) {
+            const size_t k = s.find("{pasta}");
+            if (k != std::string::npos) s.replace(k, 7, t.pasta());
+            return s;
+        };
+        fs::create_symlink(troca(c.alvo), t.caminho(c.saida));
+        if (std::string(c.alvo) == "elo") fs::create_symlink("falta/tt.bin", t.caminho("elo"));
+        fs::create_directory(t.caminho("saidas"));
+        const std::vector<std::string> antes = estado(t);
+        const Execucao e = t.roda();
+        if (c.linha.empty()) {
+            EXPECT_EQ(e.status, 0) << e.erros;
+            EXPECT_EQ(e.erros, "");
+            EXPECT_EQ(fs::read_symlink(t.caminho(c.saida)).string(), c.alvo);
+            EXPECT_EQ(t.tamanho(std::string("saidas/") + c.saida), 4LL * 2 * (p.NT - p.Nam / 2));
+            continue;
+        }
+        espera_recusa_sem_mudanca(t, e, troca(c.linha), antes);
+    }
+}
+
+// The console log is an output too: standard output on a full device, closed,
+// or over its size limit makes the run say so on standard error and end with
+// status 1, at the first line that cannot be written (the first one flushed
+// comes with the wavelet option, before any file is read or written).
+TEST(SaidaInvalida, ConsoleQueNaoSeEscreve) {
+    const std::string linha = "sulv2d_p2: nao foi possivel escrever o registro do console na "
+                              "saida padrao: ";
+    struct Caso {
+        const char* nome;
+        const char* antes;
+        const char* saida_padrao;
+        std::string motivo;
+    };
+    std::vector<Caso> casos = {
+        {"fechada", "", ">&-", std::strerror(EBADF)},
+        // 1024 bytes at most (2 blocks of 512 for the shell), with the signal
+        // that would kill the program ignored: a write past it fails with EFBIG
+        // in the middle of the time loop.
+        {"alem do limite de tamanho", "trap '' XFSZ; ulimit -f 2;", "", std::strerror(EFBIG)},
+    };
+    if (tem_dev_full()) casos.push_back({"dispositivo cheio", "", ">/dev/full", std::strerror(ENOSPC)});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Trabalho t;
+        Parametros p;
+        p.NT = 200;
+        prepara_padrao(t, p);
+        const Execucao e = t.roda(2, c.antes, c.saida_padrao);
+        EXPECT_EQ(e.status, 1);
+        EXPECT_EQ(e.erros, linha + c.motivo + "\n");
+        EXPECT_FALSE(t.existe("matriztt.bin"));
+        EXPECT_FALSE(t.existe("sismog.bin"));
+        if (std::string(c.saida_padrao).empty()) {
+            // Stopped in the loop, at the step whose line did not fit.
+            EXPECT_EQ(e.saida.size(), 1024u);
+            EXPECT_NE(e.saida.find(" Passo 0 de 198\n"), std::string::npos);
+            EXPECT_EQ(e.saida.find(" Passo 190 de 198\n"), std::string::npos);
+        } else {
+            EXPECT_TRUE(t.arquivos("snap").empty());
+        }
     }
 }
 
