@@ -663,8 +663,9 @@ int pasta_aceita_arquivos(const std::string& pasta) {
 
 // Makes sure, before the time loop, that every file the job will write can be
 // written, and that writing it destroys nothing the job reads: an output that
-// is the same file as an input (or as another output), by any name, through a
-// symbolic link or as a hard link, stops the job; each output already there
+// is the same file as an input (or as another output, also one still to be
+// made where a link to nothing leads), by any name, through a symbolic link
+// or as a hard link, stops the job; each output already there
 // must be one the user may overwrite; and every folder in which an output will
 // be created (the working folder, or the folder a link to nothing leads to)
 // must take new files. Otherwise the job stops now, not after hours of steps.
@@ -684,18 +685,23 @@ void confere_saidas() {
         std::string pasta, saida, alvo;
     };
     std::vector<Nova> novas;
+    // New outputs by the real path at which each will be created: a link to
+    // nothing may lead to where another output will be made.
+    std::vector<std::pair<std::string, std::string>> criadas;
     auto confere = [&](const char* saida) {
         const std::string aspas = std::string("\"") + saida + "\"";
+        auto mesmo_arquivo = [&aspas](const std::string& outro) {
+            falha("a saida " + aspas + " e o mesmo arquivo que " + outro +
+                  ", que ela apagaria; de a uma das duas outro arquivo");
+        };
         struct stat st;
         if (::stat(saida, &st) == 0) {
             for (const Entrada& e : entradas)
                 if (e.dispositivo == st.st_dev && e.inode == st.st_ino)
-                    falha("a saida " + aspas + " e o mesmo arquivo que a entrada " + e.nome +
-                          ", que ela apagaria; de a uma das duas outro arquivo");
+                    mesmo_arquivo("a entrada " + e.nome);
             for (const Existente& e : existentes)
                 if (e.dispositivo == st.st_dev && e.inode == st.st_ino)
-                    falha("a saida " + aspas + " e o mesmo arquivo que a saida \"" + e.nome +
-                          "\", que ela apagaria; de a uma das duas outro arquivo");
+                    mesmo_arquivo("a saida \"" + e.nome + "\"");
             existentes.push_back({saida, st.st_dev, st.st_ino});
         }
         const int fd = ::open(saida, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -719,6 +725,13 @@ void confere_saidas() {
             if (link && !S_ISDIR(p.st_mode))
                 falha("a saida " + aspas + " e um link para \"" + alvo +
                       "\", que nao pode ser criado: " + std::strerror(ENOTDIR));
+            std::vector<char> real(PATH_MAX);
+            const std::string onde =
+                (::realpath(pasta.c_str(), real.data()) ? std::string(real.data()) : pasta) + "/" +
+                alvo.substr(alvo.rfind('/') == std::string::npos ? 0 : alvo.rfind('/') + 1);
+            for (const auto& c : criadas)
+                if (c.first == onde) mesmo_arquivo("a saida \"" + c.second + "\"");
+            criadas.push_back({onde, saida});
             for (const Nova& n : novas)
                 if (n.pasta == pasta) return;
             novas.push_back({pasta, saida, link ? alvo : ""});

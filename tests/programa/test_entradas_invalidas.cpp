@@ -900,7 +900,8 @@ void espera_recusa_sem_mudanca(const Trabalho& t, const Execucao& e, const std::
 // An output that is the same file as one of the job's inputs (the velocity
 // file or a text file), by another spelling of its name, through a symbolic
 // link in either direction or as a hard link, would destroy that input when
-// written; so would two outputs that are one file destroy each other. The job
+// written; so would two outputs that are one file destroy each other, also
+// when that file is still to be made (links to nothing that lead to it). The job
 // is refused before anything is written, with one line naming both, and every
 // file stays as it was. The default job writes snap0, snap3, matriztt.bin and
 // sismog.bin, in that order.
@@ -973,6 +974,16 @@ TEST(SaidaInvalida, SaidaQueEUmaEntrada) {
              fs::create_symlink("matriztt.bin", t.caminho("sismog.bin"));
          },
          "a saida \"sismog.bin\" e o mesmo arquivo que a saida \"matriztt.bin\"" + fim},
+        {"sismog.bin, link para snap0, que o trabalho cria",
+         [](const Trabalho& t, Parametros&) { fs::create_symlink("snap0", t.caminho("sismog.bin")); },
+         "a saida \"sismog.bin\" e o mesmo arquivo que a saida \"snap0\"" + fim},
+        {"snap3 e matriztt.bin, links para um mesmo arquivo novo",
+         [](const Trabalho& t, Parametros&) {
+             fs::create_directory(t.caminho("saidas"));
+             fs::create_symlink("saidas/novo.bin", t.caminho("snap3"));
+             fs::create_symlink(t.caminho("saidas/../saidas/novo.bin"), t.caminho("matriztt.bin"));
+         },
+         "a saida \"matriztt.bin\" e o mesmo arquivo que a saida \"snap3\"" + fim},
         {"snap3, outro nome de snap0",
          [](const Trabalho& t, Parametros&) {
              t.texto("snap0", "antigo");
