@@ -505,6 +505,8 @@ TEST(EntradaInvalidaTexto, BytesQueNaoSeImprimemSaoMostrados) {
     const std::string nome_bom =
         " (comeca com a marca de ordem de bytes do UTF-8, BOM, invisivel num editor; grave o "
         "arquivo como texto sem BOM)";
+    std::string quarenta;  // 40 control bytes \x02 as a message shows them
+    for (int q = 0; q < 40; ++q) quarenta += "\\x02";
     const struct {
         const char* nome;
         const char* arquivo;
@@ -531,7 +533,7 @@ TEST(EntradaInvalidaTexto, BytesQueNaoSeImprimemSaoMostrados) {
         {"DEL e espaco sem quebra", "parsulv.txt", parsulv_com(10, "0.001\x7F\xC2\xA0"),
          {"campo 10, dt", "encontrado \"0.001\\x7F\\xC2\\xA0\"\n"}},
         {"campo longo de controles", "arqfonte.txt", "1\n2 2 0 " + std::string(50, '\x02') + " 0\n",
-         {"fonte 1, campo amp", "encontrado \"" + std::string(40 * 4, 'x') + "...\" (50 caracteres)"}},
+         {"fonte 1, campo amp", "encontrado \"" + quarenta + "...\" (50 caracteres)"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -540,16 +542,7 @@ TEST(EntradaInvalidaTexto, BytesQueNaoSeImprimemSaoMostrados) {
         prepara_padrao(t, p);
         t.texto(c.arquivo, c.texto);
         const Execucao e = t.roda();
-        std::vector<std::string> trechos = c.trechos;
-        // 40 controls, each shown as \x02 (the x's stand for them here).
-        for (std::string& s : trechos) {
-            const size_t k = s.find(std::string(40 * 4, 'x'));
-            if (k == std::string::npos) continue;
-            std::string escapados;
-            for (int q = 0; q < 40; ++q) escapados += "\\x02";
-            s.replace(k, 40 * 4, escapados);
-        }
-        espera_recusa(t, e, trechos);
+        espera_recusa(t, e, c.trechos);
         EXPECT_TRUE(so_imprimivel(e.erros)) << e.erros;
     }
 }
@@ -907,85 +900,72 @@ void espera_recusa_sem_mudanca(const Trabalho& t, const Execucao& e, const std::
 // sismog.bin, in that order.
 TEST(SaidaInvalida, SaidaQueEUmaEntrada) {
     const std::string fim = ", que ela apagaria; de a uma das duas outro arquivo";
+    const auto nada = [](const Trabalho&) {};
     const struct {
         const char* nome;
-        std::function<void(const Trabalho&, Parametros&)> prepara;
+        const char* modelo;  // the velocity file's name in parsulv.txt
+        std::function<void(const Trabalho&)> prepara;
         std::string linha;
     } casos[] = {
-        {"modelo chamado matriztt.bin",
-         [](const Trabalho& t, Parametros& p) {
-             p.arquivo = "matriztt.bin";
-             t.parametros(p);
-             t.modelo_uniforme(p, 2000.0f);
-         },
+        {"modelo chamado matriztt.bin", "matriztt.bin", nada,
          "a saida \"matriztt.bin\" e o mesmo arquivo que a entrada \"matriztt.bin\" (arquivo "
          "de velocidades)" + fim},
-        {"modelo chamado ./sismog.bin",
-         [](const Trabalho& t, Parametros& p) {
-             p.arquivo = "./sismog.bin";
-             t.parametros(p);
-             t.modelo_uniforme(p, 2000.0f);
-         },
+        {"modelo chamado ./sismog.bin", "./sismog.bin", nada,
          "a saida \"sismog.bin\" e o mesmo arquivo que a entrada \"./sismog.bin\" (arquivo de "
          "velocidades)" + fim},
-        {"modelo chamado ../trabalho/snap3",
-         [](const Trabalho& t, Parametros& p) {
-             p.arquivo = "../trabalho/snap3";
-             t.parametros(p);
-             t.modelo_uniforme(p, 2000.0f);
-         },
+        {"modelo chamado ../trabalho/snap3", "../trabalho/snap3", nada,
          "a saida \"snap3\" e o mesmo arquivo que a entrada \"../trabalho/snap3\" (arquivo de "
          "velocidades)" + fim},
-        {"sismog.bin, link para o modelo",
-         [](const Trabalho& t, Parametros&) { fs::create_symlink("vel.bin", t.caminho("sismog.bin")); },
+        {"sismog.bin, link para o modelo", "vel.bin",
+         [](const Trabalho& t) { fs::create_symlink("vel.bin", t.caminho("sismog.bin")); },
          "a saida \"sismog.bin\" e o mesmo arquivo que a entrada \"vel.bin\" (arquivo de "
          "velocidades)" + fim},
-        {"snap0, outro nome do modelo",
-         [](const Trabalho& t, Parametros&) {
+        {"snap0, outro nome do modelo", "vel.bin",
+         [](const Trabalho& t) {
              fs::create_hard_link(t.caminho("vel.bin"), t.caminho("snap0"));
          },
          "a saida \"snap0\" e o mesmo arquivo que a entrada \"vel.bin\" (arquivo de "
          "velocidades)" + fim},
-        {"modelo, link para matriztt.bin",
-         [](const Trabalho& t, Parametros&) {
+        {"modelo, link para matriztt.bin", "vel.bin",
+         [](const Trabalho& t) {
              fs::rename(t.caminho("vel.bin"), t.caminho("matriztt.bin"));
              fs::create_symlink("matriztt.bin", t.caminho("vel.bin"));
          },
          "a saida \"matriztt.bin\" e o mesmo arquivo que a entrada \"vel.bin\" (arquivo de "
          "velocidades)" + fim},
-        {"snap3, link para parsulv.txt pelo caminho absoluto",
-         [](const Trabalho& t, Parametros&) {
+        {"snap3, link para parsulv.txt pelo caminho absoluto", "vel.bin",
+         [](const Trabalho& t) {
              fs::create_symlink(t.caminho("parsulv.txt"), t.caminho("snap3"));
          },
          "a saida \"snap3\" e o mesmo arquivo que a entrada \"parsulv.txt\"" + fim},
-        {"matriztt.bin, outro nome de arqfonte.txt",
-         [](const Trabalho& t, Parametros&) {
+        {"matriztt.bin, outro nome de arqfonte.txt", "vel.bin",
+         [](const Trabalho& t) {
              fs::create_hard_link(t.caminho("arqfonte.txt"), t.caminho("matriztt.bin"));
          },
          "a saida \"matriztt.bin\" e o mesmo arquivo que a entrada \"arqfonte.txt\"" + fim},
-        {"sismog.bin, link para arqreceiver.txt",
-         [](const Trabalho& t, Parametros&) {
+        {"sismog.bin, link para arqreceiver.txt", "vel.bin",
+         [](const Trabalho& t) {
              fs::create_symlink("arqreceiver.txt", t.caminho("sismog.bin"));
          },
          "a saida \"sismog.bin\" e o mesmo arquivo que a entrada \"arqreceiver.txt\"" + fim},
-        {"sismog.bin, link para matriztt.bin",
-         [](const Trabalho& t, Parametros&) {
+        {"sismog.bin, link para matriztt.bin", "vel.bin",
+         [](const Trabalho& t) {
              t.texto("matriztt.bin", "antigo");
              fs::create_symlink("matriztt.bin", t.caminho("sismog.bin"));
          },
          "a saida \"sismog.bin\" e o mesmo arquivo que a saida \"matriztt.bin\"" + fim},
-        {"sismog.bin, link para snap0, que o trabalho cria",
-         [](const Trabalho& t, Parametros&) { fs::create_symlink("snap0", t.caminho("sismog.bin")); },
+        {"sismog.bin, link para snap0, que o trabalho cria", "vel.bin",
+         [](const Trabalho& t) { fs::create_symlink("snap0", t.caminho("sismog.bin")); },
          "a saida \"sismog.bin\" e o mesmo arquivo que a saida \"snap0\"" + fim},
-        {"snap3 e matriztt.bin, links para um mesmo arquivo novo",
-         [](const Trabalho& t, Parametros&) {
+        {"snap3 e matriztt.bin, links para um mesmo arquivo novo", "vel.bin",
+         [](const Trabalho& t) {
              fs::create_directory(t.caminho("saidas"));
              fs::create_symlink("saidas/novo.bin", t.caminho("snap3"));
              fs::create_symlink(t.caminho("saidas/../saidas/novo.bin"), t.caminho("matriztt.bin"));
          },
          "a saida \"matriztt.bin\" e o mesmo arquivo que a saida \"snap3\"" + fim},
-        {"snap3, outro nome de snap0",
-         [](const Trabalho& t, Parametros&) {
+        {"snap3, outro nome de snap0", "vel.bin",
+         [](const Trabalho& t) {
              t.texto("snap0", "antigo");
              fs::create_hard_link(t.caminho("snap0"), t.caminho("snap3"));
          },
@@ -995,8 +975,9 @@ TEST(SaidaInvalida, SaidaQueEUmaEntrada) {
         SCOPED_TRACE(c.nome);
         Trabalho t;
         Parametros p;
+        p.arquivo = c.modelo;
         prepara_padrao(t, p);
-        c.prepara(t, p);
+        c.prepara(t);
         const std::vector<std::string> antes = estado(t);
         espera_recusa_sem_mudanca(t, t.roda(), c.linha, antes);
     }
