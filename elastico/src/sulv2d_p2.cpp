@@ -679,15 +679,14 @@ void confere_saidas() {
         ino_t inode;
     };
     std::vector<Existente> existentes;  // outputs already there, in the order of writing
-    // Folders that will take new outputs, each with the first output to be
-    // created there and, for a link, the path it leads to.
+    // Outputs not there yet, in the order of writing: the folder that will
+    // take each, the real path at which it will be made (a link to nothing may
+    // lead to where another output will be made) and, for a link, the path it
+    // leads to.
     struct Nova {
-        std::string pasta, saida, alvo;
+        std::string pasta, real, saida, alvo;
     };
     std::vector<Nova> novas;
-    // New outputs by the real path at which each will be created: a link to
-    // nothing may lead to where another output will be made.
-    std::vector<std::pair<std::string, std::string>> criadas;
     auto confere = [&](const char* saida) {
         const std::string aspas = std::string("\"") + saida + "\"";
         auto mesmo_arquivo = [&aspas](const std::string& outro) {
@@ -725,16 +724,13 @@ void confere_saidas() {
             if (link && !S_ISDIR(p.st_mode))
                 falha("a saida " + aspas + " e um link para \"" + alvo +
                       "\", que nao pode ser criado: " + std::strerror(ENOTDIR));
-            std::vector<char> real(PATH_MAX);
-            const std::string onde =
-                (::realpath(pasta.c_str(), real.data()) ? std::string(real.data()) : pasta) + "/" +
-                alvo.substr(alvo.rfind('/') == std::string::npos ? 0 : alvo.rfind('/') + 1);
-            for (const auto& c : criadas)
-                if (c.first == onde) mesmo_arquivo("a saida \"" + c.second + "\"");
-            criadas.push_back({onde, saida});
+            std::vector<char> caminho(PATH_MAX);
+            const std::string real =
+                (::realpath(pasta.c_str(), caminho.data()) ? std::string(caminho.data()) : pasta) +
+                "/" + alvo.substr(alvo.rfind('/') == std::string::npos ? 0 : alvo.rfind('/') + 1);
             for (const Nova& n : novas)
-                if (n.pasta == pasta) return;
-            novas.push_back({pasta, saida, link ? alvo : ""});
+                if (n.real == real) mesmo_arquivo("a saida \"" + n.saida + "\"");
+            novas.push_back({pasta, real, saida, link ? alvo : ""});
             return;
         }
         if (link)
@@ -753,7 +749,11 @@ void confere_saidas() {
     confere("matriztt.bin");
     confere("sismog.bin");
 
+    // Each folder is tried once, for the first output to be made there.
+    std::vector<std::string> provadas;
     for (const Nova& n : novas) {
+        if (std::find(provadas.begin(), provadas.end(), n.pasta) != provadas.end()) continue;
+        provadas.push_back(n.pasta);
         const int erro = pasta_aceita_arquivos(n.pasta);
         if (erro == 0) continue;
         if (!n.alvo.empty())
